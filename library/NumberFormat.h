@@ -1,0 +1,59 @@
+// Units and number text: how a stored (inch-based) value becomes display text, how typed
+// text becomes a stored value, the rounding rule, and the small text and file-name routines
+// the library code shares.
+#pragma once
+
+#include "platform/Variant.h"
+
+#include <string>
+#include <string_view>
+
+namespace zb {
+
+// Run-wide display mode: metric units on the screen when true. Set once at start-up.
+extern bool MetricModeFlag;
+
+// The locale's decimal separator used where masks format numbers; "." unless the editor
+// sets the user's own at start-up. Stored and written number texts always use ".".
+void SetLocaleDecimalSeparator(char separator);
+char LocaleDecimalSeparator();
+
+// The leading-number rule, with "," read as "." (12,5 reads 12.5).
+double TextValue(const Variant& value);
+double TextValue(std::string_view text);
+
+double RoundPlaces(double v, int places);
+std::string PlainNumberText(double v);
+
+// Converts between unit words; 0 for an unknown unit or across quantities; single precision.
+float ConvertNumericUnit(std::string_view fromUnit, std::string_view toUnit, const Variant& value);
+
+// The display unit of a stored unit word under the current MetricModeFlag ("" when none).
+std::string DisplayUnit(std::string_view storedUnit);
+
+std::string FMT(const Variant& value, std::string_view mask);
+std::string MeasureFormat(const Variant& value, std::string_view storedUnit, std::string_view mask);
+std::string NumFMT(const Variant& storedValue, std::string_view storedUnit, std::string_view mask);
+
+// A cell or field whose text is read and replaced (the editor's grids and fields implement it).
+class EditableCell {
+public:
+    virtual ~EditableCell() = default;
+    virtual std::string text() const = 0;
+    virtual void setText(const std::string& text) = 0;
+};
+
+void FormatNumericField(EditableCell& field, std::string_view storedUnit, std::string_view mask);
+float FieldValue(std::string_view displayText, std::string_view storedUnit);
+
+std::string TrimText(std::string_view text);
+std::string ColData(std::string_view text, std::string_view delimiter, int n);
+
+// Path pieces. Both "/" and "\" count as folder separators.
+std::string FilePath(std::string_view path);
+std::string FileBase(std::string_view path);
+std::string FileExt(std::string_view path);
+void KillFile(const std::string& path) noexcept;
+void ReplaceFile(const std::string& source, const std::string& target) noexcept;
+
+} // namespace zb

@@ -1,0 +1,32 @@
+// The Windows-1252 byte/character mapping, fixed on every system so that binary
+// tables written anywhere read back the same. The five bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the characters of the same number,
+// so all 256 bytes round-trip. Text in the core is UTF-8; these helpers convert.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zb {
+
+// The character a byte denotes.
+char32_t Cp1252ToChar(std::uint8_t byte) noexcept;
+
+// The byte that denotes a character, or nothing when the code page has none.
+std::optional<std::uint8_t> CharToCp1252(char32_t ch) noexcept;
+
+// UTF-8 helpers. Decoding never fails: a malformed byte decodes as U+FFFD.
+std::u32string Utf8ToUtf32(std::string_view utf8);
+std::string Utf32ToUtf8(std::u32string_view text);
+void AppendUtf8(std::string& out, char32_t ch);
+
+// Number of characters (not bytes) of a UTF-8 text.
+std::size_t Utf8Length(std::string_view utf8) noexcept;
+
+// A Windows-1252 byte string as UTF-8, and back (characters outside the code page become '?').
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+} // namespace zb
