@@ -21,6 +21,8 @@ char LocaleDecimalSeparator();
 // The leading-number rule, with "," read as "." (12,5 reads 12.5).
 double TextValue(const Variant& value);
 double TextValue(std::string_view text);
+inline double TextValue(const char* text) { return TextValue(std::string_view(text)); }
+inline double TextValue(const std::string& text) { return TextValue(std::string_view(text)); }
 
 double RoundPlaces(double v, int places);
 std::string PlainNumberText(double v);

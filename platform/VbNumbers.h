@@ -29,10 +29,10 @@ bool IsNumericText(std::string_view text) noexcept;
 // Reads a numeric text (IsNumericText) as a double; throws error 13 when it is not one.
 double NumericTextValue(std::string_view text);
 
-// General number text: the shortest text with at most 15 (double) or 7 (single) significant
-// digits; exponent form when the decimal exponent is 15 (7) or more, or below -4, or when
-// the fixed form would need more digits than that ("1E-05", "1.234568E+07", "-0.5" as
-// "-.5" is never produced: a leading zero is kept, "0.5"). Decimal point ".".
+// General number text: at most 15 (double) or 7 (single) significant digits, trailing zeros
+// dropped, "." as decimal point, a leading "0" before the point kept ("0.5"). Exponent form
+// ("1E-05", "1.234568E+07", "1E+15") when the decimal exponent is at least the digit count,
+// below -4, or when the fixed form would need more digits than that.
 std::string GeneralText(double v);
 std::string GeneralTextSingle(float v);
 
