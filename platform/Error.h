@@ -52,6 +52,7 @@ enum ErrorNumber : int {
     ErrDbTableLocked = 3260,         // could not update; currently locked
     ErrDbTooFewParameters = 3061,    // unknown column name
     ErrDbNotUpdatable = 3027,
+    ErrDbItemNotFound = 3265,        // item cannot be found in the collection
     ErrDbDiskIO = 3043,
     ErrDbUnrecognizedFormat = 3343,
     ErrDbProviderNotFound = 3706,
