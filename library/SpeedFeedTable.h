@@ -1,0 +1,74 @@
+// One speed/feed table in memory and the primitives of its two stored encodings. The editor's
+// LoadSFData/SaveSFData (SFLib.h) and the server's own reader both build on these, so the
+// bytes mean the same to both.
+//
+// Binary encoding: each value is 4 characters, the bytes of a little-endian IEEE single, each
+// byte turned into the character it denotes in Windows-1252 (the five undefined bytes stand for
+// the characters of the same number). Texts are UTF-8 in memory, so one value is 4 characters
+// but 4 to 12 bytes. Text encoding: decimal texts of at most 7 significant digits with ".",
+// joined by TAB.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zb {
+
+constexpr int kMaxTableRows = 30;
+constexpr int kMaxTableCols = 20;
+
+// Cell[i][0] row header i, Cell[0][k] column header k, Cell[i][j] value; inch units.
+// A plain value: copying copies the table; a value-initialised record is the empty table.
+struct SpeedFeedTable {
+    std::int16_t Rows = 0;
+    std::int16_t Cols = 0;
+    float Cell[kMaxTableRows + 1][kMaxTableCols + 1] = {};
+};
+
+// The three stored texts of one table.
+struct SFTexts {
+    std::string rowData;
+    std::string colData;
+    std::string sfData;
+};
+
+enum SFDataFormatValue : int { SFFormatBinary = 0, SFFormatText = 1 };
+
+// A single as its 4-character binary text (UTF-8), and back. CharsToSingle answers 0 when the
+// text is not 4 characters of the code page; it never fails.
+std::string SingleToChars(float value);
+float CharsToSingle(std::string_view fourChars) noexcept;
+
+// A value rounded to 7 significant digits, as both encodings store it.
+float RoundToStored(float value) noexcept;
+
+// The text encoding of one value: at most 7 significant digits, "." whatever the locale.
+std::string ValueText(float value);
+
+// Encodes values in a format (0 binary, otherwise text); no values give "".
+std::string EncodeValues(const std::vector<float>& values, int format);
+
+// A binary column as characters (decoding UTF-8 once), for reading values by position.
+std::u32string BinaryChars(std::string_view stored);
+// The value at 0-based position n of a binary column; missing characters read as zero bytes.
+float BinaryValueAt(std::u32string_view chars, std::size_t n) noexcept;
+// The number of binary values: length / 4 rounded to whole, halves to even (6 -> 2, 10 -> 2, 14 -> 4).
+int BinaryCount(std::size_t characters) noexcept;
+
+// The parts of a text column split at TAB; an empty text has no parts.
+std::vector<std::string_view> TextParts(std::string_view stored);
+// A text part read with the leading-number rule and rounded to single.
+float TextPartValue(std::string_view part) noexcept;
+
+// The end-mill axial-depth table: pairs (depth %, feed factor %), TAB inside a pair, CR LF
+// between pairs, "." as the decimal point; a reader accepts a final CR LF.
+struct EMillRatio {
+    std::string depth;  // as stored: an empty cell is an empty text
+    std::string ratio;
+};
+std::vector<EMillRatio> ParseEMillRatios(std::string_view text);
+std::string FormatEMillRatios(const std::vector<EMillRatio>& rows);
+
+} // namespace zb
