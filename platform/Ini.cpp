@@ -38,7 +38,8 @@ enum class LineKind { Blank, Comment, Section, Key, Other };
 struct Line {
     std::size_t begin = 0;      // first byte of the line
     std::size_t contentEnd = 0; // end of the text, before "\r\n" or "\n"
-    std::size_t end = 0;        // after the line break (== contentEnd on a last line without one)
+    std::size_t end = 0;        // after the line break
+    bool hasBreak = false;      // false on a last line without "\n"
     LineKind kind = LineKind::Other;
     std::string_view name;      // section or key name, trimmed
     std::string_view value;     // key value, trimmed
@@ -53,6 +54,7 @@ std::vector<Line> SplitLines(std::string_view text) {
         line.begin = pos;
         auto nl = text.find('\n', pos);
         line.end = nl == std::string_view::npos ? text.size() : nl + 1;
+        line.hasBreak = nl != std::string_view::npos;
         line.contentEnd = nl == std::string_view::npos ? text.size() : nl;
         if (line.contentEnd > line.begin && text[line.contentEnd - 1] == '\r') --line.contentEnd;
 
@@ -227,8 +229,7 @@ std::string IniSetValue(std::string_view iniText, std::string_view section, std:
             if (line->kind == LineKind::Section) break;
             if (line->kind == LineKind::Key) last = line;
         }
-        if (last->end == last->contentEnd) // last line of the text, without a line break
-            return spliced(last->end, last->end, std::string(eol) + newLine);
+        if (!last->hasBreak) return spliced(last->end, last->end, std::string(eol) + newLine);
         return spliced(last->end, last->end, newLine + std::string(eol));
     }
 

@@ -72,6 +72,7 @@ TEST(IniSetValue, ChangesOnlyTheLineConcerned) {
         {"[a]\nx=1\n\n; about b\n[b]\ny=2\n", "A", "k", "v", "[a]\nx=1\nk=v\n\n; about b\n[b]\ny=2\n"},
         {"[a]\n[b]\n", "a", "k", "v", "[a]\nk=v\n[b]\n"},
         {"[a]\nx=1", "a", "k", "v", "[a]\nx=1\nk=v"},
+        {"[a]\nx=1\r", "a", "k", "v", "[a]\nx=1\r\nk=v"}, // a lone "\r" ends no line
         // The first occurrence is the one changed, as it is the one read.
         {"[a]\nk=1\n[a]\nk=2\n", "a", "k", "9", "[a]\nk=9\n[a]\nk=2\n"},
         // A new section goes at the end, set off by a blank line, in the file's line breaks.
