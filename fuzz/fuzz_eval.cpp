@@ -1,0 +1,18 @@
+// Arbitrary expressions: no crash, no runaway recursion, whatever the input.
+#include "library/Expression.h"
+#include "library/Messages.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        zb::SetErrorMessageHandler([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    double result = 0;
+    zb::E_Eval(std::string_view(reinterpret_cast<const char*>(data), size), result);
+    return 0;
+}
