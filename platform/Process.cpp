@@ -106,7 +106,7 @@ std::size_t ReadInt(int fd, int& value) {
 // of many, and the other threads may hold locks). The program gets default signal handling,
 // an empty signal mask and none of the caller's descriptors but 0, 1 and 2, as a program
 // started from a desktop would.
-[[noreturn]] void ExecChild(const char* path, char* const* argv, int errorFd, int maxFd) {
+[[noreturn]] void ExecChild(const char* path, char* const* argv, char* const* envp, int errorFd, int maxFd) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig)
@@ -117,7 +117,7 @@ std::size_t ReadInt(int fd, int& value) {
     if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
         for (int fd = 3; fd < maxFd; ++fd)
             ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    ::execve(path, argv, environ);
+    ::execve(path, argv, envp);
     int error = errno;
     WriteInt(errorFd, error);
     ::_exit(127);
@@ -141,6 +141,7 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    char* const* envp = environ;
     rlimit limit{};
     int maxFd = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
                     ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536))
@@ -165,7 +166,7 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
         pid_t grandchild = ::_Fork();
         if (grandchild == 0) {
             ::close(pidPipe[1]);
-            ExecChild(argv[0], argv.data(), errorPipe[1], maxFd);
+            ExecChild(argv[0], argv.data(), envp, errorPipe[1], maxFd);
         }
         WriteInt(pidPipe[1], grandchild < 0 ? -errno : grandchild);
         ::_exit(0);

@@ -101,11 +101,11 @@ struct HiveData {
     }
     Key& Create(Parts parts) {
         if (Key* key = Find(parts)) return *key;
-        // A new key takes the spelling of the parents that exist already.
-        for (const Key& other : keys)
+        // A new key takes the spelling of the parents that exist already (as first written).
+        for (auto other = keys.rbegin(); other != keys.rend(); ++other)
             for (std::size_t i = 0;
-                 i < parts.size() && i < other.parts.size() && EqualNoCase(parts[i], other.parts[i]); ++i)
-                parts[i] = other.parts[i];
+                 i < parts.size() && i < other->parts.size() && EqualNoCase(parts[i], other->parts[i]); ++i)
+                parts[i] = other->parts[i];
         keys.push_back(Key{std::move(parts), {}});
         return keys.back();
     }
