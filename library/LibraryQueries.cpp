@@ -1,0 +1,104 @@
+#include "library/LibraryQueries.h"
+
+#include "platform/Error.h"
+#include "platform/VbNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zb {
+
+namespace {
+
+// NAME1 .. NAME4; column 0 means NAME1 as the lookups take it.
+std::string NameColumn(int nameColumn) {
+    if (nameColumn == 0) nameColumn = 1;
+    if (nameColumn < 1 || nameColumn > 4)
+        throw RuntimeError(ErrInvalidCall, "Name column " + std::to_string(nameColumn) + " does not exist (1 to 4).");
+    return QuoteIdentifier("NAME" + std::to_string(nameColumn));
+}
+
+int WholeNumber(const Statement& st, int column) {
+    if (st.ColumnIsNull(column)) return 0;
+    double v = RoundHalfEven(FieldNumber(st.Column(column)));
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+} // namespace
+
+std::optional<int> ReadDataFormat(Connection& connection) {
+    Statement st = connection.Query("SELECT DATAFORMAT FROM HEADERTABLE ORDER BY rowid LIMIT 1");
+    if (!st.Next()) return std::nullopt;
+    return static_cast<int>(ToInt16(RoundHalfEven(FieldNumber(st.Column(0)))));
+}
+
+std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, double classIndex, double opIndex,
+                                     std::string_view toolName) {
+    static constexpr const char* kColumns = "SELECT TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE ";
+    Statement st;
+    if (toolName.empty()) {
+        st = connection.Query(std::string(kColumns) +
+                                  "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME, rowid LIMIT 1",
+                              {matIndex, classIndex, opIndex});
+    } else {
+        st = connection.Query(std::string(kColumns) +
+                                  "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=? ORDER BY rowid LIMIT 1",
+                              {matIndex, classIndex, opIndex, std::string(toolName)});
+    }
+    if (!st.Next()) return std::nullopt;
+    SFRecord record;
+    record.toolName = st.ColumnText(0);
+    record.texts.rowData = st.ColumnText(1);
+    record.texts.colData = st.ColumnText(2);
+    record.texts.sfData = st.ColumnText(3);
+    record.emillRatios = st.ColumnText(4);
+    return record;
+}
+
+std::vector<std::string> MaterialNameList(Connection& connection, int nameColumn, bool hideTemplate) {
+    std::string column = NameColumn(nameColumn);
+    std::vector<std::string> names;
+    Statement st = hideTemplate
+                       ? connection.Query("SELECT " + column + " FROM MATTABLE WHERE NAME1<>? ORDER BY " + column + ", rowid",
+                                          {"1212"})
+                       : connection.Query("SELECT " + column + " FROM MATTABLE ORDER BY " + column + ", rowid");
+    while (st.Next()) names.push_back(st.ColumnText(0));
+    return names;
+}
+
+int MaterialIndexOf(Connection& connection, std::string_view name, int nameColumn) {
+    Statement st = connection.Query("SELECT MATINDEX FROM MATTABLE WHERE " + NameColumn(nameColumn) + "=? ORDER BY rowid",
+                                    {std::string(name)});
+    if (!st.Next()) return 0;
+    return WholeNumber(st, 0);
+}
+
+std::vector<std::string> ClassNameList(Connection& connection) {
+    std::vector<std::string> names;
+    Statement st = connection.Query("SELECT CLASSNAME FROM CLASSTABLE ORDER BY CLASSNAME, rowid");
+    while (st.Next()) names.push_back(st.ColumnText(0));
+    return names;
+}
+
+int ClassIndexOf(Connection& connection, std::string_view className) {
+    Statement st = connection.Query("SELECT CLASSINDEX FROM CLASSTABLE WHERE CLASSNAME=? ORDER BY rowid",
+                                    {std::string(className)});
+    if (!st.Next()) return 0;
+    return WholeNumber(st, 0);
+}
+
+std::vector<ToolRow> ToolRows(Connection& connection, int matIndex, int classIndex) {
+    std::vector<ToolRow> rows;
+    Statement st = connection.Query(
+        "SELECT OPINDEX, TOOLNAME FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? ORDER BY OPINDEX, TOOLNAME, rowid",
+        {matIndex, classIndex});
+    while (st.Next()) {
+        ToolRow row;
+        row.opIndex = st.ColumnIsNull(0) ? 0 : st.ColumnDouble(0);
+        row.toolName = st.ColumnText(1);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace zb

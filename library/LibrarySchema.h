@@ -1,0 +1,25 @@
+// Creating library and archive files from the schema script (data/schema.sql). The script is
+// split into sections by lines "-- @section <name>"; "library" creates a material library,
+// "archive" an archive. Used by the builder of the starter databases and by tests; the
+// programs themselves never create tables.
+//
+// Thread affinity: none (plain functions); the connection answered belongs to the caller.
+#pragma once
+
+#include "library/Database.h"
+
+#include <string>
+#include <string_view>
+
+namespace zb {
+
+// The statements of one section (without the marker lines). An unknown section throws
+// RuntimeError 3078 naming it.
+std::string SchemaSection(std::string_view script, std::string_view section);
+
+// Creates a new file at path (an existing file and its -wal/-shm companions are removed
+// first), runs the section in one transaction and answers the read-write connection, which
+// uses write-ahead logging.
+Connection CreateDatabaseFile(const std::string& path, std::string_view script, std::string_view section);
+
+} // namespace zb
