@@ -236,7 +236,9 @@ double RandomNumber(double x) {
     thread_local double last = 0;
     std::uniform_real_distribution<float> dist(0.0f, 1.0f);
     if (x < 0) {
-        engine.seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(x * 1000003)));
+        // Any negative number (huge ones included) gives a repeatable seed.
+        double seed = std::fmod(std::fabs(x) * 1000003.0, 4294967296.0);
+        engine.seed(static_cast<std::uint32_t>(seed));
         last = dist(engine);
     } else if (x > 0 || last == 0) {
         last = dist(engine);

@@ -92,6 +92,17 @@ TEST(Expression, SyntaxErrorsAreReportedOnce) {
     }
 }
 
+TEST(Expression, RandomNumbersRepeatForANegativeArgument) {
+    double a = 0, b = 0, c = 0;
+    ASSERT_TRUE(E_Eval("rnd(-212000000000000000000)", a));  // a huge seed must not overflow
+    ASSERT_TRUE(E_Eval("rnd(0)", b));
+    ASSERT_TRUE(E_Eval("rnd(-212000000000000000000)", c));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_GE(a, 0);
+    EXPECT_LT(a, 1);
+}
+
 TEST(Expression, DeepNestingAndHugeInputDoNotCrash) {
     Capture capture;
     double r = 0;
