@@ -195,6 +195,7 @@ struct Connection::Cache {
     std::unordered_map<std::string, Entry> statements;
 };
 
+Connection::Connection() = default;
 Connection::~Connection() { Close(); }
 
 Connection::Connection(Connection&& other) noexcept
