@@ -1,0 +1,195 @@
+// Reading stored tables: the raw members (any cell or header of a table, their own connection
+// per call) and LoadSFData, which decodes a lookup's record into a SpeedFeedTable. Both read
+// the encodings through the shared primitives of SpeedFeedTable.h.
+#include "server/FeedSpeedClass.h"
+
+#include "server/Diagnostics.h"
+#include "server/ServerInternal.h"
+
+#include "library/LibraryQueries.h"
+#include "platform/VbNumbers.h"
+
+#include <cmath>
+
+namespace zb {
+
+namespace {
+
+constexpr int kRawLimit = 50;
+
+// The rounded whole number of a count that may keep a fraction (binary lengths / 4).
+int WholeOf(double count) { return static_cast<int>(RoundHalfEven(count)); }
+
+} // namespace
+
+// One record as the raw members read it.
+struct FeedSpeedClass::RawTable {
+    bool binary = true;
+    SFRecord record;
+    std::u32string rowChars, colChars, sfChars;  // binary
+    double rows = 0, cols = 0;                   // binary counts keep their fraction
+};
+
+bool FeedSpeedClass::ReadRawTable(const Variant& classIndex, const Variant& matIndex, const Variant& opIndex,
+                                  const std::string& tool, RawTable& raw) const {
+    if (tool.empty()) return false;
+    double c = KeyNumber(classIndex), m = KeyNumber(matIndex), o = KeyNumber(opIndex);
+    if (c < 1 || m < 1 || o < 1) return false;
+    Connection connection = OpenLibrary();
+    SetDataFormatFlag(0);
+    try {
+        SetDataFormatFlag(ReadDataFormat(connection).value_or(0));
+    } catch (...) {
+        // No HEADERTABLE or DATAFORMAT: binary, as the flag stays.
+    }
+    std::optional<SFRecord> record = FindSFRecord(connection, m, c, o, tool);
+    if (!record) return false;
+    raw.record = std::move(*record);
+    raw.binary = DataFormatFlag() == SFFormatBinary;
+    if (raw.binary) {
+        raw.rowChars = BinaryChars(raw.record.texts.rowData);
+        raw.colChars = BinaryChars(raw.record.texts.colData);
+        raw.rows = static_cast<double>(raw.rowChars.size()) / 4;
+        raw.cols = static_cast<double>(raw.colChars.size()) / 4;
+    } else {
+        raw.rows = static_cast<double>(TextParts(raw.record.texts.rowData).size());
+        raw.cols = static_cast<double>(TextParts(raw.record.texts.colData).size());
+    }
+    return true;
+}
+
+double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex,
+                              const std::string& Tool, const Variant& Row, const Variant& Column) {
+    ClearLastError();
+    Trace([&] {
+        return "Subroutine SFData(" + ClassIndex.DisplayText() + ", " + MatIndex.DisplayText() + ", " +
+               OpIndex.DisplayText() + ", " + Tool + ", " + Row.DisplayText() + ", " + Column.DisplayText() + ")";
+    });
+    double answer = 0;
+    PassOver([&] {
+        RawTable raw;
+        if (!ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) return;
+        if (raw.rows > kRawLimit || raw.cols > kRawLimit) return;
+        int rows = WholeOf(raw.rows), cols = WholeOf(raw.cols);
+        // Values keep the precision they were decoded in: single from binary, double from text.
+        double grid[kRawLimit + 1][kRawLimit + 1] = {};
+        if (raw.binary) {
+            raw.sfChars = BinaryChars(raw.record.texts.sfData);
+            for (int i = 1; i <= rows; ++i) grid[i][0] = BinaryValueAt(raw.rowChars, static_cast<std::size_t>(i - 1));
+            for (int j = 1; j <= cols; ++j) grid[0][j] = BinaryValueAt(raw.colChars, static_cast<std::size_t>(j - 1));
+            std::size_t k = 0;
+            for (int i = 1; i <= rows; ++i)
+                for (int j = 1; j <= cols; ++j) grid[i][j] = BinaryValueAt(raw.sfChars, k++);
+        } else {
+            auto rowParts = TextParts(raw.record.texts.rowData);
+            auto colParts = TextParts(raw.record.texts.colData);
+            auto cellParts = TextParts(raw.record.texts.sfData);
+            for (int i = 1; i <= rows; ++i) grid[i][0] = Val(rowParts[static_cast<std::size_t>(i - 1)]);
+            for (int j = 1; j <= cols; ++j) grid[0][j] = Val(colParts[static_cast<std::size_t>(j - 1)]);
+            for (int i = 1; i <= rows; ++i)
+                for (int j = 1; j <= cols; ++j) {
+                    std::size_t part = static_cast<std::size_t>((i - 1) * cols + (j - 1));
+                    // Fewer cells than rows x columns: an unreadable table answers 0.
+                    if (part >= cellParts.size()) throw RuntimeError(ErrSubscriptOutOfRange);
+                    grid[i][j] = Val(cellParts[part]);
+                }
+        }
+        double row = RoundHalfEven(CompareNumber(Row)), column = RoundHalfEven(CompareNumber(Column));
+        if (row < 0 || row > kRawLimit || column < 0 || column > kRawLimit) return;
+        answer = grid[static_cast<int>(row)][static_cast<int>(column)];
+    });
+    return answer;
+}
+
+std::int16_t FeedSpeedClass::SFDataMaxRow(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex,
+                                          const std::string& Tool) {
+    ClearLastError();
+    Trace([&] {
+        return "Subroutine SFDataMaxRow(" + ClassIndex.DisplayText() + ", " + MatIndex.DisplayText() + ", " +
+               OpIndex.DisplayText() + ", " + Tool + ")";
+    });
+    std::int16_t answer = 0;
+    PassOver([&] {
+        RawTable raw;
+        if (ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) answer = ToInt16(raw.rows);
+    });
+    return answer;
+}
+
+std::int16_t FeedSpeedClass::SFDataMaxCol(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex,
+                                          const std::string& Tool) {
+    ClearLastError();
+    Trace([&] {
+        return "Subroutine SFDataMaxCol(" + ClassIndex.DisplayText() + ", " + MatIndex.DisplayText() + ", " +
+               OpIndex.DisplayText() + ", " + Tool + ")";
+    });
+    std::int16_t answer = 0;
+    PassOver([&] {
+        RawTable raw;
+        if (ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) answer = ToInt16(raw.cols);
+    });
+    return answer;
+}
+
+void FeedSpeedClass::LoadSFData(const SFRecord& record, SpeedFeedTable& table) {
+    Routine routine(*this, "LoadSFData");
+    const bool binary = DataFormatFlag() == SFFormatBinary;
+    std::u32string rowChars, colChars, sfChars;
+    std::vector<std::string_view> rowParts, colParts, cellParts;
+
+    auto checkCell = [](int i, int j) {
+        if (i > kMaxTableRows || j > kMaxTableCols) throw RuntimeError(ErrSubscriptOutOfRange);
+    };
+    auto textValue = [](std::string_view part) {
+        float v = TextPartValue(part);
+        if (std::isinf(v)) throw RuntimeError(ErrOverflow);
+        return v;
+    };
+
+    routine.step([&] {
+        if (binary) {
+            rowChars = BinaryChars(record.texts.rowData);
+            colChars = BinaryChars(record.texts.colData);
+            sfChars = BinaryChars(record.texts.sfData);
+            table.Rows = ToInt16(BinaryCount(rowChars.size()));
+            table.Cols = ToInt16(BinaryCount(colChars.size()));
+        } else {
+            rowParts = TextParts(record.texts.rowData);
+            colParts = TextParts(record.texts.colData);
+            cellParts = TextParts(record.texts.sfData);
+            table.Rows = ToInt16(static_cast<double>(rowParts.size()));
+            table.Cols = ToInt16(static_cast<double>(colParts.size()));
+        }
+    });
+    routine.step([&] {
+        for (int i = 1; i <= table.Rows; ++i) {
+            checkCell(i, 0);
+            table.Cell[i][0] = binary ? BinaryValueAt(rowChars, static_cast<std::size_t>(i - 1))
+                                      : textValue(rowParts[static_cast<std::size_t>(i - 1)]);
+        }
+        for (int j = 1; j <= table.Cols; ++j) {
+            checkCell(0, j);
+            table.Cell[0][j] = binary ? BinaryValueAt(colChars, static_cast<std::size_t>(j - 1))
+                                      : textValue(colParts[static_cast<std::size_t>(j - 1)]);
+        }
+    });
+    routine.step([&] {
+        // A text table stored without COLDATA reads as one column; a binary one reads no cells.
+        if (!binary && table.Cols == 0) table.Cols = 1;
+        std::size_t k = 0;
+        for (int i = 1; i <= table.Rows; ++i)
+            for (int j = 1; j <= table.Cols; ++j) {
+                checkCell(i, j);
+                if (binary) {
+                    table.Cell[i][j] = BinaryValueAt(sfChars, k++);
+                } else {
+                    std::size_t part = static_cast<std::size_t>((i - 1) * table.Cols + (j - 1));
+                    if (part >= cellParts.size()) throw RuntimeError(ErrSubscriptOutOfRange);
+                    table.Cell[i][j] = textValue(cellParts[part]);
+                }
+            }
+    });
+    routine.Finish();
+}
+
+} // namespace zb
