@@ -1,0 +1,161 @@
+#include "library/MaterialDatabase.h"
+
+#include "library/GuardedSteps.h"
+#include "library/LibraryQueries.h"
+#include "library/Messages.h"
+#include "library/NumberFormat.h"
+#include "library/Prompt.h"
+#include "library/SFLib.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/UiHooks.h"
+#include "platform/VbNumbers.h"
+
+#include <bitset>
+#include <cmath>
+#include <filesystem>
+
+namespace zb {
+
+const char* const kNoFreeMaterialIndexMessage =
+    "All 5000 material numbers of the library are in use. Delete a material before adding another.";
+
+std::optional<int> NewMaterialIndex(Connection& connection) {
+    std::bitset<kMaxMaterialIndex + 1> used;
+    int lowestFree = 1;
+    Statement st = connection.Query("SELECT MATINDEX FROM MATTABLE WHERE MATINDEX>0 ORDER BY MATINDEX");
+    while (st.Next()) {
+        double v = RoundHalfEven(st.ColumnDouble(0));
+        if (v > kMaxMaterialIndex) break;  // ordered: nothing further can fill a gap
+        int index = static_cast<int>(v);
+        if (index < 1) continue;
+        used.set(static_cast<std::size_t>(index));
+        while (lowestFree <= kMaxMaterialIndex && used.test(static_cast<std::size_t>(lowestFree))) ++lowestFree;
+        // A gap below the index just read: no later (larger) index can fill it.
+        if (lowestFree < index) break;
+    }
+    if (lowestFree > kMaxMaterialIndex) return std::nullopt;
+    return lowestFree;
+}
+
+std::optional<int> NewClassIndex(const std::vector<int>& usedIndexes) {
+    std::bitset<kMaxClassIndex + 1> used;
+    for (int i : usedIndexes)
+        if (i >= 1 && i <= kMaxClassIndex) used.set(static_cast<std::size_t>(i));
+    for (int i = 1; i <= kMaxClassIndex; ++i)
+        if (!used.test(static_cast<std::size_t>(i))) return i;
+    return std::nullopt;
+}
+
+std::optional<int> NewClassIndex(Connection& connection) {
+    std::vector<int> used;
+    Statement st = connection.Query("SELECT CLASSINDEX FROM CLASSTABLE WHERE CLASSINDEX IS NOT NULL");
+    while (st.Next()) {
+        double v = RoundHalfEven(st.ColumnDouble(0));
+        if (v >= 1 && v <= kMaxClassIndex) used.push_back(static_cast<int>(v));
+    }
+    return NewClassIndex(used);
+}
+
+int ReadOrRepairDataFormat(Connection& connection) {
+    if (auto format = ReadDataFormat(connection)) return *format;
+    connection.Execute("INSERT INTO HEADERTABLE (DATAFORMAT) VALUES (?)", {std::int16_t(0)});
+    return 0;
+}
+
+void LoadSFDataFormat(std::string_view connectionString) {
+    Connection second = Connection::Open(connectionString, OpenMode::ReadWrite);
+    SFDataFormat = ReadOrRepairDataFormat(second);
+}
+
+namespace {
+
+EngineError ErrorOf(const std::exception& e) {
+    RuntimeError r = ToRuntimeError(e);
+    return {r.Number(), r.Description()};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+void KillDatabaseFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) KillFile(path + suffix);
+}
+
+} // namespace
+
+std::vector<EngineError> CompressDatabase(const std::string& path, Connection* mainConnection) {
+    std::vector<EngineError> errors;
+    const std::string folder = FilePath(path);
+    const std::string source = JoinNoCase(folder, FileBase(path) + ".mdb");
+    const std::string copy = folder + "compress.mdb";
+
+    // The editor's own connection would hold the file open: close it for the compaction.
+    std::string reopenPath;
+    OpenMode reopenMode = OpenMode::ReadWrite;
+    if (mainConnection && mainConnection->IsOpen() && SameFile(mainConnection->Path(), source)) {
+        reopenPath = mainConnection->Path();
+        reopenMode = mainConnection->Mode();
+        mainConnection->Close();
+    }
+
+    KillDatabaseFiles(copy);
+    KillFile(folder + "compress.ldb");
+
+    bool compacted = false;
+    try {
+        Connection db = Connection::OpenFile(source, OpenMode::ReadWrite);
+        // Leaving write-ahead logging needs the only connection to the file; it also makes
+        // sure no log of the old file is left beside the copy that takes its name.
+        try {
+            Statement mode = db.Query("PRAGMA journal_mode=DELETE");
+            if (!mode.Next() || mode.ColumnText(0) == "wal") throw RuntimeError(ErrDbFileLocked);
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrDbFileLocked && !IsLockConflict(e.Number())) throw;
+            throw RuntimeError(ErrDbFileLocked, "Could not use '" + source + "'; file already in use.");
+        }
+        db.Execute("VACUUM INTO ?", {copy});
+        compacted = true;
+    } catch (const std::exception& e) {
+        errors.push_back(ErrorOf(e));
+    }
+
+    if (compacted && IsRegularFile(copy)) {
+        ReplaceFile(copy, source);
+        if (IsRegularFile(copy)) {
+            errors.push_back({ErrPathFileAccess, "Could not replace '" + source + "' by its compacted copy '" + copy + "'."});
+        }
+    }
+    // A copy left behind by a failed compaction must never be taken for the database.
+    KillDatabaseFiles(copy);
+
+    // Back to write-ahead logging (the layer sets it on every read-write open), so servers
+    // keep reading while the editor writes.
+    if (IsRegularFile(source)) IgnoreFailure([&] { Connection::OpenFile(source, OpenMode::ReadWrite); });
+
+    if (!reopenPath.empty()) {
+        try {
+            *mainConnection = Connection::OpenFile(reopenPath, reopenMode);
+        } catch (const std::exception& e) {
+            errors.push_back(ErrorOf(e));
+        }
+    }
+    return errors;
+}
+
+bool RepairDatabase(const std::string& path, Connection* mainConnection) {
+    if (Prompt(LanguageText(575) + " " + path + "?", "", MbYesNo | MbQuestion) != IdYes) return false;
+    std::vector<EngineError> errors = CompressDatabase(path, mainConnection);
+    if (errors.empty()) {
+        Prompt(LanguageText(576), "", MbOkOnly | MbInformation);
+        return true;
+    }
+    for (const EngineError& e : errors)
+        Prompt(LanguageText(577) + "\r" + LanguageText(578) + std::to_string(e.number) + "\r" + e.description, "",
+               MbOkOnly | MbCritical);
+    return false;
+}
+
+} // namespace zb

@@ -1,0 +1,164 @@
+#include "library/MaterialDatabase.h"
+
+#include "library/LibraryQueries.h"
+#include "library/Messages.h"
+#include "library/Prompt.h"
+#include "library/SFLib.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/UiHooks.h"
+
+#include "../fixtures/LibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zb;
+
+namespace {
+
+void AddMaterials(Connection& c, const std::vector<int>& indexes) {
+    Transaction t(c);
+    for (int i : indexes) zbtest::AddMaterialRow(c, i, "M" + std::to_string(i));
+    t.Commit();
+}
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+}
+
+// Language texts of the repair as markers, so the boxes can be read back exactly.
+struct RepairTexts {
+    LanguageTextProvider previous = SetLanguageTextProvider([](int n) { return "<" + std::to_string(n) + ">"; });
+    ~RepairTexts() { SetLanguageTextProvider(previous); }
+};
+
+// Every box the repair shows, answered Yes/OK.
+struct ScriptedPrompts {
+    std::vector<std::string> shown;
+    ScopedPromptHook hook{[this](const std::string& text, const std::string&, int style) {
+        shown.push_back(text);
+        return (style & MbButtonMask) == MbYesNo ? IdYes : IdOk;
+    }};
+};
+
+} // namespace
+
+TEST(MaterialDatabase, NewMaterialIndexTakesTheLowestGap) {
+    struct Case {
+        const char* name;
+        std::vector<int> used;
+        std::optional<int> expected;
+    };
+    std::vector<int> allButLast = Range(1, 4999);
+    std::vector<int> beyond = {1, 2, 6000, 7000};
+    const Case cases[] = {
+        {"empty library", {}, 1},
+        {"1, 2, 4, 5", {1, 2, 4, 5}, 3},
+        {"1 to 7", Range(1, 7), 8},
+        {"first free", {2, 3, 9}, 1},
+        {"indexes 0 and below never count", {-3, 0, 1, 3}, 2},
+        {"indexes beyond 5000 never count", beyond, 3},
+        {"the last one", allButLast, 5000},
+        {"all 5000 used", Range(1, 5000), std::nullopt},
+    };
+    for (const auto& k : cases) {
+        zbtest::LibraryFixture lib;
+        auto c = lib.Open();
+        AddMaterials(c, k.used);
+        EXPECT_EQ(NewMaterialIndex(c), k.expected) << k.name;
+    }
+}
+
+TEST(MaterialDatabase, NewClassIndex) {
+    EXPECT_EQ(NewClassIndex(std::vector<int>{}), 1);
+    EXPECT_EQ(NewClassIndex(std::vector<int>{1, 2, 3, 5}), 4);
+    EXPECT_EQ(NewClassIndex(Range(1, 100)), std::nullopt);
+    zbtest::LibraryFixture lib;
+    auto c = lib.Open();
+    zbtest::AddClassRow(c, 1, "Standard");
+    zbtest::AddClassRow(c, 3, "CNC");
+    EXPECT_EQ(NewClassIndex(c), 2);
+}
+
+TEST(MaterialDatabase, EmptyHeaderTableIsRepairedToBinary) {
+    zbtest::LibraryFixture lib;
+    int previous = SFDataFormat;
+    SFDataFormat = 1;
+    LoadSFDataFormat(LibraryConnectionString(lib.Root().Path() + "MATERIAL.MDB"));
+    EXPECT_EQ(SFDataFormat, 0);
+    auto c = lib.Open();
+    EXPECT_EQ(ReadDataFormat(c), 0);  // the row is there now
+    c.Execute("UPDATE HEADERTABLE SET DATAFORMAT=1");
+    LoadSFDataFormat(LibraryConnectionString(lib.Path()));
+    EXPECT_EQ(SFDataFormat, 1);
+    EXPECT_EQ(ReadOrRepairDataFormat(c), 1);
+    SFDataFormat = previous;
+}
+
+TEST(MaterialDatabase, CompactionReplacesTheFileAndReopensTheMainConnection) {
+    zbtest::LibraryFixture lib;
+    auto main = lib.Open();
+    AddMaterials(main, Range(1, 2000));
+    main.Execute("DELETE FROM MATTABLE WHERE MATINDEX>10");
+    main.Query("PRAGMA wal_checkpoint(TRUNCATE)").Next();
+    auto before = std::filesystem::file_size(lib.Path());
+
+    auto errors = CompressDatabase(lib.Path(), &main);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].description);
+    ASSERT_TRUE(main.IsOpen());
+    EXPECT_EQ(main.Mode(), OpenMode::ReadWrite);
+    EXPECT_EQ(MaterialNameList(main, 1, false).size(), 10u);
+    EXPECT_LT(std::filesystem::file_size(lib.Path()), before);
+    EXPECT_FALSE(PathExists(lib.Root().Path() + "compress.mdb"));
+    // Still write-ahead logging, so servers go on reading while the editor writes.
+    auto mode = main.Query("PRAGMA journal_mode");
+    ASSERT_TRUE(mode.Next());
+    EXPECT_EQ(mode.ColumnText(0), "wal");
+}
+
+TEST(MaterialDatabase, FailedCompactionLeavesTheFileAsItWas) {
+    zbtest::LibraryFixture lib;
+    {
+        auto c = lib.Open();
+        AddMaterials(c, {1, 2, 3});
+    }
+    // Another connection (a server) still holds the file: refused, nothing replaced.
+    {
+        auto server = lib.Open(OpenMode::ReadOnly);
+        MaterialNameList(server, 1, false);
+        auto errors = CompressDatabase(lib.Path());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].number, ErrDbFileLocked);
+        EXPECT_EQ(MaterialNameList(server, 1, false).size(), 3u);
+    }
+    // The copy cannot be written: the database stays whole and in place.
+    std::filesystem::create_directory(lib.Root().Path() + "compress.mdb");
+    auto errors = CompressDatabase(lib.Path());
+    ASSERT_EQ(errors.size(), 1u);
+    auto c = lib.Open();
+    EXPECT_EQ(MaterialNameList(c, 1, false).size(), 3u);
+}
+
+TEST(MaterialDatabase, RepairReportsAMissingFileAndStillOffersTheOther) {
+    RepairTexts texts;
+    ScriptedPrompts prompts;
+    zbtest::TempRoot root;
+    std::string data = root.Folder("data"), program = root.Folder("program");
+    CreateDatabaseFile(program + "matarc.mdb", zbtest::SchemaScript(), "archive");
+
+    EXPECT_FALSE(RepairDatabase(data + "material.mdb"));
+    EXPECT_TRUE(RepairDatabase(program + "matarc.mdb"));
+    ASSERT_EQ(prompts.shown.size(), 4u);
+    EXPECT_EQ(prompts.shown[0], "<575> " + data + "material.mdb?");
+    EXPECT_EQ(prompts.shown[1], "<577>\r<578>3024\rCould not find file '" + data + "material.mdb'.");
+    EXPECT_EQ(prompts.shown[2], "<575> " + program + "matarc.mdb?");
+    EXPECT_EQ(prompts.shown[3], "<576>");
+
+    // No: nothing happens.
+    ScopedPromptHook no([](const std::string&, const std::string&, int) { return static_cast<int>(IdNo); });
+    EXPECT_FALSE(RepairDatabase(program + "matarc.mdb"));
+}
