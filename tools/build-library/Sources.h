@@ -1,0 +1,49 @@
+// The readable sources of the starter databases (data/): the tool/machine classes, the
+// template material's tables, the archive materials and the names the starter library holds.
+// Every reader stops at the first malformed line with a SourceError naming file and line.
+#pragma once
+
+#include "library/LibraryRecords.h"
+#include "library/SpeedFeedTable.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zbbuild {
+
+class SourceError : public std::runtime_error {
+public:
+    SourceError(const std::string& file, int line, const std::string& message)
+        : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message) {}
+};
+
+struct ClassSource {
+    int classIndex = 0;
+    std::string className;
+    double speedPct = 100, feedPct = 100;
+};
+
+struct TemplateTable {
+    int opIndex = 0;
+    std::string toolName;
+    zb::SpeedFeedTable table;
+    std::string emillRatios;  // "" unless the file has RATIOS
+    std::string file;
+};
+
+// One CSV line split into fields ("," between fields, '"' quoting with '""' inside).
+// Throws SourceError for an unterminated quote.
+std::vector<std::string> SplitCsvLine(const std::string& line, const std::string& file, int lineNumber);
+
+std::vector<ClassSource> ReadClasses(const std::string& path);
+// Every <OPINDEX>-<TOOLNAME>.csv of the folder, ordered by operation and tool name.
+std::vector<TemplateTable> ReadTemplate(const std::string& folder);
+std::vector<zb::ArchiveMaterial> ReadArchive(const std::string& path);
+struct StarterName {
+    std::string name;
+    int line = 0;
+};
+std::vector<StarterName> ReadStarterNames(const std::string& path);
+
+} // namespace zbbuild

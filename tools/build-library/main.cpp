@@ -1,0 +1,280 @@
+// zelbrin-build-library: builds the starter library (material.mdb, binary tables), its copy
+// in the text encoding (material-text.mdb) and the archive (matarc.mdb) from the readable
+// sources under data/. The starter materials get the template's tables scaled by their
+// archive DATA through the same routines the editor's install uses, so an installed
+// material and a starter material agree.
+
+#include "Sources.h"
+
+#include "library/ArchiveScaling.h"
+#include "library/GuardedSteps.h"
+#include "library/LibraryRecords.h"
+#include "library/LibrarySchema.h"
+#include "library/NumberFormat.h"
+#include "library/OperationCatalogue.h"
+#include "library/SFLib.h"
+#include "platform/Error.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using namespace zbbuild;
+namespace fs = std::filesystem;
+
+constexpr const char* kTemplateName = "1212";
+
+struct Sources {
+    std::string schema;
+    std::vector<ClassSource> classes;
+    std::vector<TemplateTable> templateTables;
+    std::vector<zb::ArchiveMaterial> archive;
+    std::vector<StarterName> starterNames;
+};
+
+const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive, const std::string& name);
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SourceError(path, 0, "cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+Sources ReadSources(const std::string& dataFolder) {
+    Sources s;
+    s.schema = ReadWhole(dataFolder + "/schema.sql");
+    s.classes = ReadClasses(dataFolder + "/starter/classes.csv");
+    s.templateTables = ReadTemplate(dataFolder + "/starter/template");
+    s.archive = ReadArchive(dataFolder + "/archive/materials.csv");
+    const std::string names = dataFolder + "/starter/materials.txt";
+    s.starterNames = ReadStarterNames(names);
+    const std::string archive = dataFolder + "/archive/materials.csv";
+    if (!FindArchive(s.archive, kTemplateName)) throw SourceError(archive, 0, "the template material 1212 is missing");
+    for (const auto& n : s.starterNames)
+        if (!FindArchive(s.archive, n.name))
+            throw SourceError(names, n.line, "'" + n.name + "' is not a material of " + archive);
+    return s;
+}
+
+const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive, const std::string& name) {
+    for (const auto& m : archive)
+        if (Upper(m.identity.name1) == Upper(name)) return &m;
+    return nullptr;
+}
+
+// Whether a column holds speeds (true), feeds (false) or neither (nothing), and the places
+// the install rounds it to. The catalogue's column types decide; operation 39, which has no
+// catalogue slot, follows the install's own column rule.
+struct ClassColumn {
+    bool scaled = false;
+    bool speed = false;
+    int places = 0;
+};
+
+ClassColumn ClassScaling(int opIndex, int column) {
+    const zb::OperationDef& op = zb::StandardOperationCatalogue()[static_cast<std::size_t>(opIndex)];
+    zb::ColumnScaling install = zb::InstallColumnScaling(opIndex, column);
+    ClassColumn c;
+    if (op.columns > 0) {
+        if (column > op.columns) return c;
+        std::int16_t type = op.column[static_cast<std::size_t>(column)].type;
+        if (type != zb::ColumnTypeSpeed && type != zb::ColumnTypeFeed) return c;
+        c.scaled = true;
+        c.speed = type == zb::ColumnTypeSpeed;
+    } else {
+        if (install.places < 0) return c;
+        c.scaled = true;
+        c.speed = install.speed;
+    }
+    // Rounded as an install rounds that column; speeds to whole numbers, feeds to 4 places
+    // where the install has no rule of its own.
+    c.places = install.places >= 0 && install.speed == c.speed ? install.places : (c.speed ? 0 : 4);
+    return c;
+}
+
+zb::SpeedFeedTable ForClass(const TemplateTable& t, const ClassSource& cls) {
+    zb::SpeedFeedTable table = t.table;
+    const double speed = cls.speedPct / 100.0, feed = cls.feedPct / 100.0;
+    for (int c = 1; c <= table.Cols; ++c) {
+        ClassColumn how = ClassScaling(t.opIndex, c);
+        double factor = how.speed ? speed : feed;
+        if (!how.scaled || factor == 1.0) continue;
+        for (int r = 1; r <= table.Rows; ++r)
+            table.Cell[r][c] = static_cast<float>(zb::RoundPlaces(table.Cell[r][c] * factor, how.places));
+    }
+    return table;
+}
+
+// Failures of the guarded table routines end the build with the routine's report.
+struct BuildTrap {
+    std::string failure;
+    zb::ScopedTrapHandler scope{[this](const std::string& location, const zb::RuntimeError& e, const std::string&) {
+        if (failure.empty()) failure = location + ": error " + std::to_string(e.Number()) + " " + e.Description();
+        return std::string("A");
+    }};
+    void Check(const std::string& what) const {
+        if (!failure.empty()) throw std::runtime_error(what + ": " + failure);
+    }
+};
+
+zb::SFTexts Encode(const zb::SpeedFeedTable& table, BuildTrap& trap, const std::string& what) {
+    zb::SFTexts texts;
+    zb::SaveSFData(texts, table);
+    trap.Check(what);
+    return texts;
+}
+
+// Writes into a temporary file beside the target and moves it into place when complete, so an
+// interrupted build never leaves half a library under the real name.
+class OutputFile {
+public:
+    explicit OutputFile(std::string target) : target_(std::move(target)), building_(target_ + ".building") {}
+    const std::string& Path() const { return building_; }
+    void Commit() {
+        fs::rename(building_, target_);
+        for (const char* suffix : {"-wal", "-shm"}) fs::remove(target_ + suffix);
+    }
+
+private:
+    std::string target_, building_;
+};
+
+struct Counts {
+    int materials = 0, tables = 0, classes = 0;
+};
+
+Counts BuildLibrary(const Sources& s, const std::string& target, int format) {
+    BuildTrap trap;
+    zb::SFDataFormat = format;
+    OutputFile out(target);
+    Counts counts;
+    {
+        zb::Connection c = zb::CreateDatabaseFile(out.Path(), s.schema, "library");
+        zb::Transaction t(c);
+        zb::WriteDataFormat(c, format);
+        for (const auto& cls : s.classes) zb::InsertClass(c, {cls.classIndex, cls.className});
+        counts.classes = static_cast<int>(s.classes.size());
+
+        // The template: its archive row gives identity and properties, its tables come from
+        // the sources, written once per class.
+        const zb::ArchiveMaterial* templateRow = FindArchive(s.archive, kTemplateName);
+        zb::InsertMaterial(c, {1, templateRow->identity});
+        std::vector<zb::SFTableRow> templateRows;
+        for (const auto& cls : s.classes) {
+            for (const auto& tt : s.templateTables) {
+                zb::SFTableRow row{1, cls.classIndex, tt.opIndex, {}};
+                row.record.toolName = tt.toolName;
+                row.record.texts = Encode(ForClass(tt, cls), trap, tt.file);
+                row.record.emillRatios = tt.emillRatios;
+                zb::InsertSFRow(c, row);
+                templateRows.push_back(row);
+            }
+        }
+        counts.materials = 1;
+        counts.tables = static_cast<int>(templateRows.size());
+
+        // Each starter material: the template's rows copied as they stand, then every table
+        // loaded, scaled as the install scales it and saved again.
+        int nextIndex = 2;
+        for (const auto& starter : s.starterNames) {
+            const std::string& name = starter.name;
+            if (Upper(name) == kTemplateName) continue;
+            const zb::ArchiveMaterial* m = FindArchive(s.archive, name);
+            const int index = nextIndex++;
+            zb::InsertMaterial(c, {index, m->identity});
+            const zb::ArchiveCoefficients coefficients = zb::DecodeArchiveCoefficients(m->data);
+            for (const auto& source : templateRows) {
+                zb::SFTableRow row = source;
+                row.matIndex = index;
+                zb::SpeedFeedTable table;
+                zb::LoadSFData(row.record.texts, table);
+                trap.Check(name);
+                zb::ScaleArchiveTable(table, row.opIndex, row.record.toolName, coefficients, m->identity.materialClass);
+                row.record.texts = Encode(table, trap, name);
+                zb::InsertSFRow(c, row);
+                ++counts.tables;
+            }
+            ++counts.materials;
+        }
+        t.Commit();
+    }
+    out.Commit();
+    return counts;
+}
+
+int BuildArchive(const Sources& s, const std::string& target) {
+    OutputFile out(target);
+    {
+        zb::Connection c = zb::CreateDatabaseFile(out.Path(), s.schema, "archive");
+        zb::Transaction t(c);
+        for (const auto& m : s.archive) zb::InsertArchiveMaterial(c, m);
+        t.Commit();
+    }
+    out.Commit();
+    return static_cast<int>(s.archive.size());
+}
+
+void Usage(std::ostream& out) {
+    out << "Usage: zelbrin-build-library <data source folder> <data output folder> <program output folder>\n"
+           "       zelbrin-build-library --check <data source folder>\n"
+           "\n"
+           "Builds material.mdb (binary tables), material-text.mdb (text tables) in the data output\n"
+           "folder and matarc.mdb in the program output folder from schema.sql, starter/classes.csv,\n"
+           "starter/template/*.csv, starter/materials.txt and archive/materials.csv of the source\n"
+           "folder. --check only reads and checks the sources. A malformed source stops the build\n"
+           "with its file and line.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        Usage(args.empty() ? std::cerr : std::cout);
+        return args.empty() ? 2 : 0;
+    }
+    try {
+        if (args[0] == "--check") {
+            if (args.size() != 2) {
+                Usage(std::cerr);
+                return 2;
+            }
+            Sources s = ReadSources(args[1]);
+            std::cout << "sources fine: " << s.classes.size() << " classes, " << s.templateTables.size()
+                      << " template tables, " << s.archive.size() << " archive materials, " << s.starterNames.size()
+                      << " starter materials\n";
+            return 0;
+        }
+        if (args.size() != 3) {
+            Usage(std::cerr);
+            return 2;
+        }
+        Sources s = ReadSources(args[0]);
+        fs::create_directories(args[1]);
+        fs::create_directories(args[2]);
+        for (auto [file, format] : {std::pair{"material.mdb", zb::SFFormatBinary}, {"material-text.mdb", zb::SFFormatText}}) {
+            Counts n = BuildLibrary(s, (fs::path(args[1]) / file).string(), format);
+            std::cout << file << ": " << n.materials << " materials, " << n.classes << " classes, " << n.tables
+                      << " tables (" << (format == zb::SFFormatBinary ? "binary" : "text") << ")\n";
+        }
+        int archived = BuildArchive(s, (fs::path(args[2]) / "matarc.mdb").string());
+        std::cout << "matarc.mdb: " << archived << " archive materials\n";
+        return 0;
+    } catch (const zb::RuntimeError& e) {
+        std::cerr << "zelbrin-build-library: error " << e.Number() << ": " << e.Description() << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "zelbrin-build-library: " << e.what() << "\n";
+    }
+    return 1;
+}
