@@ -9,6 +9,7 @@
 //   TypeLib\<libraryId>\<version>     (default) = help string
 //   TypeLib\<libraryId>\<version>\0\posix (default) = library path
 #include "platform/Automation.h"
+#include "platform/AutomationC.h"
 
 #include "platform/Error.h"
 #include "platform/Registry.h"
@@ -285,3 +286,15 @@ int UnregisterServerLibrary(const std::string& modulePath, std::string* detail) 
 }
 
 } // namespace zb
+
+extern "C" int zb_load_registered_library(void** module, const char* prog_id) {
+    if (module == nullptr || prog_id == nullptr) return zb::DispClassNotRegistered;
+    *module = nullptr;
+    try {
+        if (!zb::FindRegisteredClass(prog_id)) return zb::DispClassNotRegistered;
+        *module = zb::LoadRegisteredLibrary(prog_id);
+        return *module ? zb::DispOk : zb::DispModuleNotLoaded;
+    } catch (...) {
+        return zb::DispModuleNotLoaded;
+    }
+}

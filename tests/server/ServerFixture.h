@@ -99,5 +99,6 @@ private:
 inline zb::Variant V(int v) { return zb::Variant(static_cast<std::int32_t>(v)); }
 inline zb::Variant V(double v) { return zb::Variant(v); }
 inline zb::Variant V(const char* v) { return zb::Variant(v); }
+inline zb::Variant V(const std::string& v) { return zb::Variant(v); }
 
 } // namespace zbtest
