@@ -70,12 +70,14 @@ std::string LargeFolder() {
         if (st.Next() && st.ColumnInt64(0) >= kLargeTables) return folder;
     }
     fs::create_directories(folder);
-    fs::copy_file(std::string(ZELBRIN_STAGE_DIR) + "/data/material.mdb", file, fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(ZELBRIN_STAGE_DIR) + "/data/material.mdb", file,
+                  fs::copy_options::overwrite_existing);
     Connection c = Connection::OpenFile(file, OpenMode::ReadWrite);
     std::vector<int> sources;
     {
         Statement st = c.Query("SELECT MATINDEX FROM MATTABLE ORDER BY MATINDEX");
-        while (st.Next()) sources.push_back(static_cast<int>(st.ColumnInt64(0)));
+        while (st.Next())
+            sources.push_back(static_cast<int>(st.ColumnInt64(0)));
     }
     auto count = [&] {
         Statement st = c.Query("SELECT COUNT(*) FROM SFTABLE");
@@ -88,7 +90,8 @@ std::string LargeFolder() {
         int source = sources[k % sources.size()];
         c.Execute("INSERT INTO MATTABLE (MATINDEX, NAME1, CLASS) VALUES (?, ?, 0)",
                   {next, "Generated " + std::to_string(next)});
-        c.Execute("INSERT INTO SFTABLE SELECT ?, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS "
+        c.Execute("INSERT INTO SFTABLE SELECT ?, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, "
+                  "EMILLRATIOS "
                   "FROM SFTABLE WHERE MATINDEX=?",
                   {next, source});
     }
@@ -125,7 +128,8 @@ void LoadMaterials(Library& lib) {
     if (!lib.materials.empty()) return;
     Connection c = Connection::OpenFile(lib.dataFolder + "material.mdb", OpenMode::ReadOnly);
     Statement st = c.Query("SELECT DISTINCT MATINDEX FROM SFTABLE ORDER BY MATINDEX");
-    while (st.Next()) lib.materials.push_back(static_cast<int>(st.ColumnInt64(0)));
+    while (st.Next())
+        lib.materials.push_back(static_cast<int>(st.ColumnInt64(0)));
 }
 
 // A server object on the library, found as a host finds it: through the editor's entry.
@@ -171,9 +175,10 @@ struct Baseline {
             Statement st = c.Query("SELECT DATAFORMAT FROM HEADERTABLE LIMIT 1");
             SFDataFormat = st.Next() ? static_cast<int>(st.ColumnInt64(0)) : 0;
         }
-        Statement st = c.Query("SELECT ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE MATINDEX=? AND "
-                               "CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME LIMIT 1",
-                               {k.mat, k.cls, op == Op::Drill ? 11 : 9});
+        Statement st =
+            c.Query("SELECT ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE MATINDEX=? AND "
+                    "CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME LIMIT 1",
+                    {k.mat, k.cls, op == Op::Drill ? 11 : 9});
         if (!st.Next()) return 0;
         SFTexts texts{st.ColumnText(0), st.ColumnText(1), st.ColumnText(2)};
         std::string ratios = st.ColumnText(3);
@@ -211,10 +216,11 @@ void ServerLookup(benchmark::State& state, Library* lib, Op op) {
         const Key& k = keys[n++ & 4095];
         double speed = 0, feed = 0, peck = 0;
         if (op == Op::Drill)
-            object->GetSFData_Drill(Variant(k.mat), Variant(k.cls), Variant(11), "", Variant(0.5), speed, feed, peck);
+            object->GetSFData_Drill(Variant(k.mat), Variant(k.cls), Variant(11), "", Variant(0.5), speed,
+                                    feed, peck);
         else
-            object->GetSFData_EMill(Variant(k.mat), Variant(k.cls), Variant(9), "", Variant(0.25), Variant(0.5),
-                                    Variant(0.25), speed, feed);
+            object->GetSFData_EMill(Variant(k.mat), Variant(k.cls), Variant(9), "", Variant(0.25),
+                                    Variant(0.5), Variant(0.25), speed, feed);
         benchmark::DoNotOptimize(speed);
         benchmark::DoNotOptimize(feed);
     }
@@ -243,9 +249,10 @@ void MapLookup(benchmark::State& state, Library* lib, Op op) {
     for (const Key& k : keys) {
         std::uint64_t id = (std::uint64_t(k.mat) << 16) | std::uint64_t(k.cls);
         if (map.count(id)) continue;
-        Statement st = base.c.Query("SELECT ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE MATINDEX=? AND "
-                                    "CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME LIMIT 1",
-                                    {k.mat, k.cls, op == Op::Drill ? 11 : 9});
+        Statement st =
+            base.c.Query("SELECT ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE MATINDEX=? AND "
+                         "CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME LIMIT 1",
+                         {k.mat, k.cls, op == Op::Drill ? 11 : 9});
         Entry e;
         if (st.Next()) {
             SFTexts texts{st.ColumnText(0), st.ColumnText(1), st.ColumnText(2)};
@@ -291,9 +298,10 @@ void BareSFData(benchmark::State& state, Library* lib) {
             Statement st = c.Query("SELECT DATAFORMAT FROM HEADERTABLE LIMIT 1");
             benchmark::DoNotOptimize(st.Next());
         }
-        Statement st = c.Query("SELECT ROWDATA, COLDATA, SFDATA FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND "
-                               "OPINDEX=? AND TOOLNAME=?",
-                               {k.mat, k.cls, 11, std::string("HSS")});
+        Statement st =
+            c.Query("SELECT ROWDATA, COLDATA, SFDATA FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND "
+                    "OPINDEX=? AND TOOLNAME=?",
+                    {k.mat, k.cls, 11, std::string("HSS")});
         if (st.Next()) {
             std::string cells = st.ColumnText(2);
             benchmark::DoNotOptimize(cells);
@@ -347,14 +355,17 @@ int main(int argc, char** argv) {
             auto baseline = reporter.times.find(base + "baseline");
             if (server == reporter.times.end() || baseline == reporter.times.end()) continue;
             double ratio = server->second / baseline->second;
-            std::printf("  %-16s server %9.2f us  baseline %9.2f us  ratio %.2f", base.c_str(), server->second / 1000,
-                        baseline->second / 1000, ratio);
+            std::printf("  %-16s server %9.2f us  baseline %9.2f us  ratio %.2f", base.c_str(),
+                        server->second / 1000, baseline->second / 1000, ratio);
             auto map = reporter.times.find(base + "map");
-            if (map != reporter.times.end()) std::printf("  map %7.3f us  server/map %.1f", map->second / 1000, server->second / map->second);
+            if (map != reporter.times.end())
+                std::printf("  map %7.3f us  server/map %.1f", map->second / 1000,
+                            server->second / map->second);
             std::printf("%s\n", ratio <= 1.5 ? "" : "  ABOVE TARGET");
             met = met && ratio <= 1.5;
         }
-    std::cout << (met ? "All lookups within 1.5 x their baseline.\n" : "Some lookups above 1.5 x their baseline.\n");
+    std::cout << (met ? "All lookups within 1.5 x their baseline.\n"
+                      : "Some lookups above 1.5 x their baseline.\n");
     benchmark::Shutdown();
     return 0;
 }

@@ -17,8 +17,8 @@ struct Range {
     const char* units;
 };
 
-OperationDef Slot(const char* name, std::initializer_list<Range> ranges, std::initializer_list<OperationColumn> columns,
-                  const char* notes = "") {
+OperationDef Slot(const char* name, std::initializer_list<Range> ranges,
+                  std::initializer_list<OperationColumn> columns, const char* notes = "") {
     OperationDef def;
     def.name = name;
     def.ranges = static_cast<std::int16_t>(ranges.size());
@@ -33,7 +33,8 @@ OperationDef Slot(const char* name, std::initializer_list<Range> ranges, std::in
     }
     def.columns = static_cast<std::int16_t>(columns.size());
     int k = 1;
-    for (const OperationColumn& c : columns) def.column[k++] = c;
+    for (const OperationColumn& c : columns)
+        def.column[k++] = c;
     def.notes = notes;
     return def;
 }
@@ -65,7 +66,8 @@ OperationCatalogue Build() {
     c[4] = Slot("Single point thread", {pitch}, {kSpeed, {"Passes", "Passes", "", ColumnTypeNumber}},
                 "Enter the number of passes required for each pitch in the 'Passes' column.");
     c[5] = Slot("Hollow mill", {}, {kSpeed, kFeedIPT});
-    c[6] = Slot("Face mill", {depth}, {kSpeed, kFeedIPT}, "Depth of cut is measured parallel to the axis of the cutter.");
+    c[6] = Slot("Face mill", {depth}, {kSpeed, kFeedIPT},
+                "Depth of cut is measured parallel to the axis of the cutter.");
     c[7] = Slot("Slab mill", {depth}, {kSpeed, kFeedIPT},
                 "Depth of cut is measured perpendicular to the axis of the cutter.");
     c[8] = Slot("Side and slot mill", {depth}, {kSpeed, kFeedIPT},
@@ -86,8 +88,9 @@ OperationCatalogue Build() {
     c[21] = Slot("Broach", {}, {kSpeed, kFeedIPT});
     c[22] = Slot("Gear hobbing", {dp}, {kSpeed, kFeedIPR});
     c[23] = Slot("Gear cutting", {}, {kSpeed});
-    c[24] = Slot("Gear shaping", {dp}, {kSpeed, {"Feed (in/stroke)", "Feed (mm/stroke)", "inch", ColumnTypeFeed}},
-                 "Feed rate is per stroke");
+    c[24] =
+        Slot("Gear shaping", {dp}, {kSpeed, {"Feed (in/stroke)", "Feed (mm/stroke)", "inch", ColumnTypeFeed}},
+             "Feed rate is per stroke");
     c[25] = Slot("Gear shaving", {dp}, {kSpeed, kFeedIPR});
     c[26] = Slot("Counter bore & spot face", {{"Diameter", "inch"}}, {kSpeed, kFeedIPR});
     c[27] = Slot("Roller burnish", {}, {kSpeed, kFeedIPR});
@@ -100,9 +103,10 @@ OperationCatalogue Build() {
     c[32] = Slot("Band saw", {thickness}, {kSpeed, {"Feed (I2PM)", "Feed (cm2PM)", "inch2", ColumnTypeFeed}},
                  "Feed is in square inches/ square cm per minute.");
     c[33] = Slot("Circular saw", {thickness}, {kSpeed, kFeedIPT});
-    c[34] = Slot("Lapp", {{"Table diameter", "inch"}}, {{"Removal (IPH)", "Removal (mmPH)", "inch", ColumnTypeFeed}},
-                 "Feed rate is per hour.");
-    c[35] = Slot("Hone", {{"Hone diameter", "inch"}}, {{"Removal (IPM)", "Removal (mmPM)", "inch", ColumnTypeFeed}});
+    c[34] = Slot("Lapp", {{"Table diameter", "inch"}},
+                 {{"Removal (IPH)", "Removal (mmPH)", "inch", ColumnTypeFeed}}, "Feed rate is per hour.");
+    c[35] = Slot("Hone", {{"Hone diameter", "inch"}},
+                 {{"Removal (IPM)", "Removal (mmPM)", "inch", ColumnTypeFeed}});
     c[37] = Slot("Rotary surface grind", {{"Table size", "inch"}},
                  {kSpeed,
                   {"Rough (IPR)", "Rough (mmPR)", "inch", ColumnTypeFeed},

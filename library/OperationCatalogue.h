@@ -23,15 +23,15 @@ constexpr int kMaxOperationColumns = 20;
 // Column types: what a column holds, which decides how the editor converts and changes it.
 enum OperationColumnType : std::int16_t {
     ColumnTypeNone = 0,
-    ColumnTypeSpeed = 1,   // surface speed, units "foot"
-    ColumnTypeFeed = 2,    // feed, traverse or removal, units "inch" or "inch2"
-    ColumnTypeNumber = 3,  // plain number (passes, peck diameters, pierce seconds), units ""
+    ColumnTypeSpeed = 1,  // surface speed, units "foot"
+    ColumnTypeFeed = 2,   // feed, traverse or removal, units "inch" or "inch2"
+    ColumnTypeNumber = 3, // plain number (passes, peck diameters, pierce seconds), units ""
 };
 
 struct OperationColumn {
     std::string inchTitle;
     std::string metricTitle;
-    std::string units;  // "foot", "inch", "inch2", "pitch" or ""
+    std::string units; // "foot", "inch", "inch2", "pitch" or ""
     std::int16_t type = ColumnTypeNone;
 };
 
@@ -39,12 +39,12 @@ struct OperationColumn {
 // name "", no ranges, no columns and no notes.
 struct OperationDef {
     std::string name;
-    std::int16_t ranges = 0;  // 0, 1 or 2: range 1 indexes rows, range 2 column groups
+    std::int16_t ranges = 0; // 0, 1 or 2: range 1 indexes rows, range 2 column groups
     std::string range1Title;
     std::string range1Units;
     std::string range2Title;
     std::string range2Units;
-    std::int16_t columns = 0;  // 0 .. kMaxOperationColumns
+    std::int16_t columns = 0; // 0 .. kMaxOperationColumns
     std::array<OperationColumn, kMaxOperationColumns + 1> column{};
     std::string notes;
 };

@@ -27,7 +27,8 @@ constexpr const char* kClasses = "Software\\Classes\\";
 
 bool EqualNoCase(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -117,8 +118,8 @@ std::optional<DispatchId> InterfaceDesc::IdOfName(std::string_view name) const n
     return std::nullopt;
 }
 
-int Dispatch::InvokeByName(std::string_view name, DispatchKind kind, std::vector<DispatchArg>& args, Variant& result,
-                           ExceptionInfo* exception) {
+int Dispatch::InvokeByName(std::string_view name, DispatchKind kind, std::vector<DispatchArg>& args,
+                           Variant& result, ExceptionInfo* exception) {
     const InterfaceDesc& desc = Describe();
     const MemberDesc* member = desc.FindByName(name, kind);
     if (member == nullptr) return desc.IdOfName(name) ? DispMemberNotFound : DispUnknownName;

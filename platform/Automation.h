@@ -72,7 +72,7 @@ struct MemberDesc {
     DispatchId id = 0;
     DispatchKind kind = DispatchKind::Method;
     std::vector<ParamDesc> params;
-    std::optional<ParamType> result;  // none for subs and property puts
+    std::optional<ParamType> result; // none for subs and property puts
 };
 
 struct InterfaceDesc {
@@ -89,7 +89,7 @@ struct InterfaceDesc {
 
 struct DispatchArg {
     Variant value;
-    bool missing = false;  // an omitted optional argument
+    bool missing = false; // an omitted optional argument
 
     DispatchArg() = default;
     DispatchArg(Variant v) : value(std::move(v)) {}
@@ -104,7 +104,7 @@ struct ExceptionInfo {
     int number = 0;
     std::string source;
     std::string description;
-    int argument = -1;  // the 0-based argument that failed conversion
+    int argument = -1; // the 0-based argument that failed conversion
 };
 
 class Dispatch {
@@ -117,8 +117,8 @@ public:
                        ExceptionInfo* exception = nullptr) = 0;
 
     // Resolves the name, then Invoke.
-    int InvokeByName(std::string_view name, DispatchKind kind, std::vector<DispatchArg>& args, Variant& result,
-                     ExceptionInfo* exception = nullptr);
+    int InvokeByName(std::string_view name, DispatchKind kind, std::vector<DispatchArg>& args,
+                     Variant& result, ExceptionInfo* exception = nullptr);
 
 protected:
     virtual ~Dispatch() = default;
@@ -180,13 +180,13 @@ using FactoryPtr = RefPtr<ClassFactory>;
 // Registration
 
 struct ClassRegistration {
-    std::string progId;          // "QPXZelbrin.FeedSpeedClass"
-    std::string classId;         // "{754FF97C-...}"
-    std::string className;       // shown as the class's description
-    std::string libraryId;       // type library identifier
-    std::string libraryHelp;     // the type library's help string
+    std::string progId;      // "QPXZelbrin.FeedSpeedClass"
+    std::string classId;     // "{754FF97C-...}"
+    std::string className;   // shown as the class's description
+    std::string libraryId;   // type library identifier
+    std::string libraryHelp; // the type library's help string
     std::string libraryVersion = "1.0";
-    std::string modulePath;      // the shared library
+    std::string modulePath; // the shared library
     std::string threadingModel = "Apartment";
 };
 

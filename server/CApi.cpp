@@ -24,7 +24,9 @@ thread_local std::string tDescription;
 
 int Done(int status, std::string description = {}) {
     tStatus = status;
-    tDescription = status == ZFS_OK ? std::string() : description.empty() ? DispatchStatusText(status) : description;
+    tDescription = status == ZFS_OK      ? std::string()
+                   : description.empty() ? DispatchStatusText(status)
+                                         : description;
     return status;
 }
 
@@ -38,14 +40,30 @@ char* CopyText(const std::string& text) {
 
 bool FromC(const zfs_variant& in, DispatchArg& out) {
     switch (in.type) {
-    case ZFS_VT_EMPTY: out = DispatchArg(Variant()); return true;
-    case ZFS_VT_NULL: out = DispatchArg(Variant::Null()); return true;
-    case ZFS_VT_I2: out = DispatchArg(Variant(static_cast<std::int16_t>(in.integer))); return true;
-    case ZFS_VT_I4: out = DispatchArg(Variant(static_cast<std::int32_t>(in.integer))); return true;
-    case ZFS_VT_R4: out = DispatchArg(Variant(static_cast<float>(in.number))); return true;
-    case ZFS_VT_R8: out = DispatchArg(Variant(in.number)); return true;
-    case ZFS_VT_BOOL: out = DispatchArg(Variant(in.integer != 0)); return true;
-    case ZFS_VT_MISSING: out = DispatchArg::Missing(); return true;
+    case ZFS_VT_EMPTY:
+        out = DispatchArg(Variant());
+        return true;
+    case ZFS_VT_NULL:
+        out = DispatchArg(Variant::Null());
+        return true;
+    case ZFS_VT_I2:
+        out = DispatchArg(Variant(static_cast<std::int16_t>(in.integer)));
+        return true;
+    case ZFS_VT_I4:
+        out = DispatchArg(Variant(static_cast<std::int32_t>(in.integer)));
+        return true;
+    case ZFS_VT_R4:
+        out = DispatchArg(Variant(static_cast<float>(in.number)));
+        return true;
+    case ZFS_VT_R8:
+        out = DispatchArg(Variant(in.number));
+        return true;
+    case ZFS_VT_BOOL:
+        out = DispatchArg(Variant(in.integer != 0));
+        return true;
+    case ZFS_VT_MISSING:
+        out = DispatchArg::Missing();
+        return true;
     case ZFS_VT_STR:
         if (in.text == nullptr) {
             out = DispatchArg(Variant(std::string()));
@@ -63,13 +81,32 @@ bool FromC(const zfs_variant& in, DispatchArg& out) {
 void ToC(const Variant& v, zfs_variant& out) {
     zfs_variant c{};
     switch (v.Type()) {
-    case VarType::Empty: c.type = ZFS_VT_EMPTY; break;
-    case VarType::Null: c.type = ZFS_VT_NULL; break;
-    case VarType::Integer: c.type = ZFS_VT_I2; c.integer = v.ToInteger(); break;
-    case VarType::Long: c.type = ZFS_VT_I4; c.integer = v.ToLong(); break;
-    case VarType::Single: c.type = ZFS_VT_R4; c.number = v.ToSingleValue(); break;
-    case VarType::Double: c.type = ZFS_VT_R8; c.number = v.ToDouble(); break;
-    case VarType::Boolean: c.type = ZFS_VT_BOOL; c.integer = v.ToBool() ? -1 : 0; break;
+    case VarType::Empty:
+        c.type = ZFS_VT_EMPTY;
+        break;
+    case VarType::Null:
+        c.type = ZFS_VT_NULL;
+        break;
+    case VarType::Integer:
+        c.type = ZFS_VT_I2;
+        c.integer = v.ToInteger();
+        break;
+    case VarType::Long:
+        c.type = ZFS_VT_I4;
+        c.integer = v.ToLong();
+        break;
+    case VarType::Single:
+        c.type = ZFS_VT_R4;
+        c.number = v.ToSingleValue();
+        break;
+    case VarType::Double:
+        c.type = ZFS_VT_R8;
+        c.number = v.ToDouble();
+        break;
+    case VarType::Boolean:
+        c.type = ZFS_VT_BOOL;
+        c.integer = v.ToBool() ? -1 : 0;
+        break;
     case VarType::String: {
         std::string text = v.ToText();
         c.type = ZFS_VT_STR;
@@ -82,8 +119,8 @@ void ToC(const Variant& v, zfs_variant& out) {
     out = c;
 }
 
-int Call(zfs_variant* result, zfs_object* object, const char* name, int32_t memberId, int32_t kind, zfs_variant* args,
-         int32_t argCount) {
+int Call(zfs_variant* result, zfs_object* object, const char* name, int32_t memberId, int32_t kind,
+         zfs_variant* args, int32_t argCount) {
     if (result) *result = zfs_variant{};
     if (object == nullptr || object->dispatch == nullptr || argCount < 0 || (argCount > 0 && args == nullptr))
         return Done(ZFS_E_INVALID_ARGUMENT, "A null object or argument list was passed");
@@ -93,13 +130,15 @@ int Call(zfs_variant* result, zfs_object* object, const char* name, int32_t memb
         std::vector<DispatchArg> in(static_cast<std::size_t>(argCount));
         for (int32_t i = 0; i < argCount; ++i)
             if (!FromC(args[i], in[static_cast<std::size_t>(i)]))
-                return Done(ZFS_E_INVALID_ARGUMENT, "Argument " + std::to_string(i + 1) + " has an unknown type");
+                return Done(ZFS_E_INVALID_ARGUMENT,
+                            "Argument " + std::to_string(i + 1) + " has an unknown type");
         auto k = static_cast<DispatchKind>(kind);
         const InterfaceDesc& desc = FeedSpeedInterface();
         const MemberDesc* member = name ? desc.FindByName(name, k) : desc.Find(memberId, k);
         if (member == nullptr) {
             int status = (name && !desc.IdOfName(name)) ? DispUnknownName : DispMemberNotFound;
-            return Done(status, DispatchStatusText(status) + (name ? ": " + std::string(name) : std::string()));
+            return Done(status,
+                        DispatchStatusText(status) + (name ? ": " + std::string(name) : std::string()));
         }
         Variant value;
         ExceptionInfo info;
@@ -112,7 +151,8 @@ int Call(zfs_variant* result, zfs_object* object, const char* name, int32_t memb
         }
         for (int32_t i = 0; i < argCount; ++i) {
             auto n = static_cast<std::size_t>(i);
-            if (n < member->params.size() && member->params[n].byRef && !in[n].missing) ToC(in[n].value, args[i]);
+            if (n < member->params.size() && member->params[n].byRef && !in[n].missing)
+                ToC(in[n].value, args[i]);
         }
         if (result) ToC(value, *result);
         return Done(ZFS_OK);
@@ -173,15 +213,17 @@ int zfs_invoke(zfs_variant* result, zfs_object* object, int32_t member_id, int32
     return Call(result, object, nullptr, member_id, kind, args, arg_count);
 }
 
-int zfs_invoke_by_name(zfs_variant* result, zfs_object* object, const char* name, int32_t kind, zfs_variant* args,
-                       int32_t arg_count) {
+int zfs_invoke_by_name(zfs_variant* result, zfs_object* object, const char* name, int32_t kind,
+                       zfs_variant* args, int32_t arg_count) {
     if (name == nullptr) return Done(ZFS_E_INVALID_ARGUMENT, "A null member name was passed");
     return Call(result, object, name, 0, kind, args, arg_count);
 }
 
 int zfs_material_index(int16_t* index, zfs_object* object, const char* material_name) {
-    if (index == nullptr || object == nullptr || material_name == nullptr) return Done(ZFS_E_INVALID_ARGUMENT);
-    return Guarded([&] { *index = object->dispatch->Object().MaterialIndex(Variant(std::string(material_name))); });
+    if (index == nullptr || object == nullptr || material_name == nullptr)
+        return Done(ZFS_E_INVALID_ARGUMENT);
+    return Guarded(
+        [&] { *index = object->dispatch->Object().MaterialIndex(Variant(std::string(material_name))); });
 }
 
 int zfs_class_index(int16_t* index, zfs_object* object, const char* class_name) {
@@ -189,13 +231,14 @@ int zfs_class_index(int16_t* index, zfs_object* object, const char* class_name) 
     return Guarded([&] { *index = object->dispatch->Object().ClassIndex(Variant(std::string(class_name))); });
 }
 
-int zfs_get_sfdata_all(double* data1, double* data2, double* data3, zfs_object* object, double mat, double class_index,
-                       double op, const char* tool, double row_parm, double col_parm, double emill_depth) {
+int zfs_get_sfdata_all(double* data1, double* data2, double* data3, zfs_object* object, double mat,
+                       double class_index, double op, const char* tool, double row_parm, double col_parm,
+                       double emill_depth) {
     if (data1 == nullptr || object == nullptr) return Done(ZFS_E_INVALID_ARGUMENT);
     return Guarded([&] {
-        object->dispatch->Object().GetSFData_All(Variant(mat), Variant(class_index), Variant(op),
-                                                 tool ? std::string(tool) : std::string(), Variant(row_parm),
-                                                 Variant(col_parm), Variant(emill_depth), *data1, data2, data3);
+        object->dispatch->Object().GetSFData_All(
+            Variant(mat), Variant(class_index), Variant(op), tool ? std::string(tool) : std::string(),
+            Variant(row_parm), Variant(col_parm), Variant(emill_depth), *data1, data2, data3);
     });
 }
 
@@ -221,7 +264,9 @@ void zfs_variant_clear(zfs_variant* value) {
     *value = zfs_variant{};
 }
 
-void zfs_free_string(char* text) { std::free(text); }
+void zfs_free_string(char* text) {
+    std::free(text);
+}
 
 int32_t zfs_last_error(char** description) {
     if (description) {
@@ -286,7 +331,8 @@ int DllGetClassObject(const char* class_id, const char* interface_name, void** f
     if (factory == nullptr) return DispNoInterface;
     *factory = nullptr;
     if (class_id == nullptr || !SameClassId(class_id, kFeedSpeedClassId)) return DispClassNotRegistered;
-    if (interface_name == nullptr || std::strcmp(interface_name, kClassFactoryInterface) != 0) return DispNoInterface;
+    if (interface_name == nullptr || std::strcmp(interface_name, kClassFactoryInterface) != 0)
+        return DispNoInterface;
     try {
         *factory = NewFeedSpeedFactory();
     } catch (...) {
@@ -295,6 +341,8 @@ int DllGetClassObject(const char* class_id, const char* interface_name, void** f
     return DispOk;
 }
 
-int DllCanUnloadNow(void) { return FeedSpeedServerInUse() ? 0 : 1; }
+int DllCanUnloadNow(void) {
+    return FeedSpeedServerInUse() ? 0 : 1;
+}
 
 } // extern "C"

@@ -26,7 +26,8 @@ std::optional<int> SlotNumber(const Variant& value, double high) noexcept {
 
 std::string LowerTrimmed(std::string_view text) {
     std::string s = TrimSpaces(text);
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -35,7 +36,8 @@ std::string OpLine(const char* member, const Variant& opIndex) {
 }
 
 std::string ColumnLine(const char* member, const Variant& opIndex, const Variant& columnNo) {
-    return std::string("Function ") + member + "(" + opIndex.DisplayText() + ", " + columnNo.DisplayText() + ")";
+    return std::string("Function ") + member + "(" + opIndex.DisplayText() + ", " + columnNo.DisplayText() +
+           ")";
 }
 
 } // namespace
@@ -76,7 +78,8 @@ std::int16_t FeedSpeedClass::OperationIndex(const Variant& OperationName) {
         return 0;
     }
     for (int n = 1; n <= kOperationCount; ++n)
-        if (LowerTrimmed(catalogue_[static_cast<std::size_t>(n)].name) == wanted) return static_cast<std::int16_t>(n);
+        if (LowerTrimmed(catalogue_[static_cast<std::size_t>(n)].name) == wanted)
+            return static_cast<std::int16_t>(n);
     return 0;
 }
 
@@ -94,7 +97,8 @@ std::int16_t FeedSpeedClass::OperationColumns(const Variant& OpIndex) {
     return def ? def->columns : std::int16_t(0);
 }
 
-std::string FeedSpeedClass::OperationColumnTitle(const Variant& OpIndex, const Variant& ColumnNo, bool MetricFlag) {
+std::string FeedSpeedClass::OperationColumnTitle(const Variant& OpIndex, const Variant& ColumnNo,
+                                                 bool MetricFlag) {
     ClearLastError();
     Trace([&] { return ColumnLine("OperationColumnTitle", OpIndex, ColumnNo); });
     const OperationColumn* column = ValidColumn(OpIndex, ColumnNo);

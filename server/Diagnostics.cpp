@@ -35,12 +35,24 @@ void Notify(DebugWindowEvent event, const DebugWindow& window) {
 
 } // namespace
 
-bool QuietErrors() noexcept { return tState.quietErrors; }
-void SetQuietErrors(bool quiet) noexcept { tState.quietErrors = quiet; }
-bool RaiseErrorsFlag() noexcept { return tState.raiseErrors; }
-void SetRaiseErrorsFlag(bool raise) noexcept { tState.raiseErrors = raise; }
-int DataFormatFlag() noexcept { return tState.dataFormat; }
-void SetDataFormatFlag(int format) noexcept { tState.dataFormat = format; }
+bool QuietErrors() noexcept {
+    return tState.quietErrors;
+}
+void SetQuietErrors(bool quiet) noexcept {
+    tState.quietErrors = quiet;
+}
+bool RaiseErrorsFlag() noexcept {
+    return tState.raiseErrors;
+}
+void SetRaiseErrorsFlag(bool raise) noexcept {
+    tState.raiseErrors = raise;
+}
+int DataFormatFlag() noexcept {
+    return tState.dataFormat;
+}
+void SetDataFormatFlag(int format) noexcept {
+    tState.dataFormat = format;
+}
 
 DebugWindowHook SetDebugWindowHook(DebugWindowHook hook) {
     std::lock_guard lock(gHookMutex);
@@ -49,7 +61,9 @@ DebugWindowHook SetDebugWindowHook(DebugWindowHook hook) {
     return previous;
 }
 
-const DebugWindow* ThreadDebugWindow() noexcept { return tState.debugWindow.get(); }
+const DebugWindow* ThreadDebugWindow() noexcept {
+    return tState.debugWindow.get();
+}
 
 DebugWindow& EnsureDebugWindow() {
     if (!tState.debugWindow) tState.debugWindow = std::make_unique<DebugWindow>();

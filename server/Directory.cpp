@@ -25,9 +25,13 @@ const std::string& Slot(const std::vector<std::string>& list, int n) {
 }
 
 // Slot 0 of a list, read as a number: the count; an empty text reads 0.
-double CountOf(const std::vector<std::string>& list) { return Val(Slot(list, 0)); }
+double CountOf(const std::vector<std::string>& list) {
+    return Val(Slot(list, 0));
+}
 
-std::int16_t WholeCount(const std::string& text) { return ToInt16(RoundHalfEven(Val(text))); }
+std::int16_t WholeCount(const std::string& text) {
+    return ToInt16(RoundHalfEven(Val(text)));
+}
 
 void Store(std::vector<std::string>& list, int slots, int n, std::string value) {
     if (n < 0 || n > slots) throw RuntimeError(ErrSubscriptOutOfRange);
@@ -90,7 +94,8 @@ void FeedSpeedClass::LoadMaterialNames(int nameColumn) {
     int count = 0;
     routine.step([&] {
         // The server's reading of a number setting: the leading number, "." as the point.
-        hidden = Val(ReadIniSetting(JoinNoCase(workingPath_, "settings.ini"), "settings", "1212 hidden", "False")) != 0;
+        hidden = Val(ReadIniSetting(JoinNoCase(workingPath_, "settings.ini"), "settings", "1212 hidden",
+                                    "False")) != 0;
     });
     routine.step([&] {
         Connection connection = OpenLibrary();
@@ -203,7 +208,8 @@ std::int16_t FeedSpeedClass::GetClassIndex(const std::string& name) {
 std::int16_t FeedSpeedClass::ToolCount(const Variant& MAT, const Variant& Class, const Variant& OP) {
     ClearLastError();
     Trace([&] {
-        return "Function ToolCount(" + MAT.DisplayText() + "," + Class.DisplayText() + "," + OP.DisplayText() + ")";
+        return "Function ToolCount(" + MAT.DisplayText() + "," + Class.DisplayText() + "," +
+               OP.DisplayText() + ")";
     });
     std::int16_t count = 0;
     if (dataPath_.empty()) return count;
@@ -215,8 +221,8 @@ std::int16_t FeedSpeedClass::ToolCount(const Variant& MAT, const Variant& Class,
     return count;
 }
 
-std::string FeedSpeedClass::ToolName(const Variant& MatIndex, const Variant& ClassIndex, const Variant& OpIndex,
-                                     const Variant& Cnt) {
+std::string FeedSpeedClass::ToolName(const Variant& MatIndex, const Variant& ClassIndex,
+                                     const Variant& OpIndex, const Variant& Cnt) {
     ClearLastError();
     Trace([&] {
         return "Function ToolName(" + MatIndex.DisplayText() + "," + ClassIndex.DisplayText() + "," +
@@ -225,7 +231,8 @@ std::string FeedSpeedClass::ToolName(const Variant& MatIndex, const Variant& Cla
     if (dataPath_.empty()) return NullCharText();
     std::string name;
     PassOver([&] {
-        int material = MatIndex.ToInteger(), classIndex = ClassIndex.ToInteger(), operation = OpIndex.ToInteger();
+        int material = MatIndex.ToInteger(), classIndex = ClassIndex.ToInteger(),
+            operation = OpIndex.ToInteger();
         int n = Cnt.ToInteger();
         if (material <= 0 || classIndex <= 0 || operation <= 0 || n <= 0) {
             name = NullCharText();
@@ -244,13 +251,15 @@ std::string FeedSpeedClass::ToolNameLookup(int material, int classIndex, int ope
         // Also reloaded for another material or class, so a call never answers the tools of the
         // pair asked before.
         bool otherPair = !toolListsFor_ || *toolListsFor_ != std::make_pair(material, classIndex);
-        bool empty = inRange && (toolLists_.empty() || CountOf(toolLists_[static_cast<std::size_t>(operation)]) == 0);
+        bool empty =
+            inRange && (toolLists_.empty() || CountOf(toolLists_[static_cast<std::size_t>(operation)]) == 0);
         if (n == -1 || otherPair || empty) {
             Trace([] { return std::string("Loading tooling data"); });
             LoadToolNames(material, classIndex);
         }
         if (n == -1 || !inRange || n < 0 || n > kToolSlots) return;
-        answer = toolLists_.empty() ? std::string() : Slot(toolLists_[static_cast<std::size_t>(operation)], n);
+        answer =
+            toolLists_.empty() ? std::string() : Slot(toolLists_[static_cast<std::size_t>(operation)], n);
         Trace([&] { return "Getting tool " + std::to_string(n); });
     });
     routine.Finish();
@@ -261,7 +270,10 @@ void FeedSpeedClass::LoadToolNames(int material, int classIndex) {
     Routine routine(*this, "LoadToolNames");
     std::vector<ToolRow> rows;
     routine.step([&] {
-        Trace([&] { return "Loading tools for Mat:" + std::to_string(material) + " Class:" + std::to_string(classIndex); });
+        Trace([&] {
+            return "Loading tools for Mat:" + std::to_string(material) +
+                   " Class:" + std::to_string(classIndex);
+        });
         toolLists_.assign(kToolOperations + 1, std::vector<std::string>());
         toolListsFor_ = std::make_pair(material, classIndex);
     });

@@ -56,7 +56,9 @@ bool DebugModeFromEnvironment() {
     return true;
 }
 
-bool SettingsIniIn(const std::string& folder) { return IsRegularFile(JoinNoCase(folder, "settings.ini")); }
+bool SettingsIniIn(const std::string& folder) {
+    return IsRegularFile(JoinNoCase(folder, "settings.ini"));
+}
 
 // The run-time's error number for a file that cannot be opened.
 int FileErrorNumber(int error) {
@@ -81,8 +83,10 @@ int FileErrorNumber(int error) {
 } // namespace
 
 std::string TrimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return std::string(text);
 }
 
@@ -138,8 +142,9 @@ FeedSpeedClass::FeedSpeedClass() {
             SetLastError(kErrNoDataPath, "material.mdb not found");
         } else {
             double data1 = 0;
-            GetSFData_All(Variant(std::int16_t(-2)), Variant(std::int16_t(0)), Variant(std::int16_t(0)), std::string(),
-                          Variant(std::int16_t(0)), Variant(std::int16_t(0)), Variant(std::int16_t(0)), data1);
+            GetSFData_All(Variant(std::int16_t(-2)), Variant(std::int16_t(0)), Variant(std::int16_t(0)),
+                          std::string(), Variant(std::int16_t(0)), Variant(std::int16_t(0)),
+                          Variant(std::int16_t(0)), data1);
         }
     });
 }
@@ -149,15 +154,18 @@ FeedSpeedClass::~FeedSpeedClass() {
         Trace([] { return std::string("Sub Class_Terminate()"); });
         if (!dataPath_.empty()) {
             double data1 = 0;
-            GetSFData_All(Variant(std::int16_t(-1)), Variant(std::int16_t(0)), Variant(std::int16_t(0)), std::string(),
-                          Variant(std::int16_t(0)), Variant(std::int16_t(0)), Variant(std::int16_t(0)), data1);
+            GetSFData_All(Variant(std::int16_t(-1)), Variant(std::int16_t(0)), Variant(std::int16_t(0)),
+                          std::string(), Variant(std::int16_t(0)), Variant(std::int16_t(0)),
+                          Variant(std::int16_t(0)), data1);
         }
     });
     connection_.Close();
     --gLiveObjects;
 }
 
-int FeedSpeedClass::LiveObjects() noexcept { return gLiveObjects.load(); }
+int FeedSpeedClass::LiveObjects() noexcept {
+    return gLiveObjects.load();
+}
 
 // The folder of a host program's entry: "\" separators of an old entry read as "/", and a final
 // "/" appended unless there is one.
@@ -182,7 +190,8 @@ void FeedSpeedClass::LocateSettings() {
     }
     if (folder.empty())
         folder = ToPosixSeparators(
-            GetRegistrySetting(true, "Software\\Varnholt\\Feeds and Speeds", "Feeds and Speeds").DisplayText());
+            GetRegistrySetting(true, "Software\\Varnholt\\Feeds and Speeds", "Feeds and Speeds")
+                .DisplayText());
     if (folder.empty()) {
         std::string windows = WindowsFolder();
         if (windows.empty()) {
@@ -201,8 +210,9 @@ void FeedSpeedClass::LocateSettings() {
         }
     }
     if (folder.empty()) {
-        ShowMessageBox("ZELBRIN32.DLL can not find the path to the settings.ini file, please contact technical support.",
-                       kServerTitle, MbOkOnly);
+        ShowMessageBox(
+            "ZELBRIN32.DLL can not find the path to the settings.ini file, please contact technical support.",
+            kServerTitle, MbOkOnly);
         return;
     }
     if (!SettingsIniIn(folder)) {
@@ -221,13 +231,15 @@ void FeedSpeedClass::LocateSettings() {
     Trace([&] { return "Pathname.Program = " + programPath_; });
 }
 
-Variant FeedSpeedClass::GetRegistrySetting(bool localMachine, const std::string& key, const std::string& valueName,
-                                           const Variant& defaultValue) {
+Variant FeedSpeedClass::GetRegistrySetting(bool localMachine, const std::string& key,
+                                           const std::string& valueName, const Variant& defaultValue) {
     Variant answer = defaultValue;
     Routine routine(*this, "GetRegistrySetting", "RI");
     RegValue value;
     long result = RegNotFound;
-    routine.step([&] { result = RegQueryValue(localMachine ? Hive::LocalMachine : Hive::CurrentUser, key, valueName, value); });
+    routine.step([&] {
+        result = RegQueryValue(localMachine ? Hive::LocalMachine : Hive::CurrentUser, key, valueName, value);
+    });
     routine.step([&] {
         if (result != RegOk) return;
         switch (value.type) {
@@ -286,8 +298,12 @@ std::int32_t FeedSpeedClass::StartEditor(const char* member, const char* program
     return pid;
 }
 
-std::int32_t FeedSpeedClass::EditSFLibrary() { return StartEditor("EditSFLibrary", "Gantrel.exe"); }
-std::int32_t FeedSpeedClass::EditMaterialLibrary() { return StartEditor("EditMaterialLibrary", "zelbrin.exe"); }
+std::int32_t FeedSpeedClass::EditSFLibrary() {
+    return StartEditor("EditSFLibrary", "Gantrel.exe");
+}
+std::int32_t FeedSpeedClass::EditMaterialLibrary() {
+    return StartEditor("EditMaterialLibrary", "zelbrin.exe");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Diagnostics
@@ -336,8 +352,8 @@ std::string FeedSpeedClass::ReportError(const std::string& location, const Runti
     int style = MbExclamation | ((a && r && i) ? MbAbortRetryIgnore : (r && i) ? MbRetryCancel : MbOkOnly);
     int answer = IdOk;
     try {
-        answer = ShowMessageBox("Error number " + std::to_string(number) + " - " + description + " has occurred in " +
-                                    location,
+        answer = ShowMessageBox("Error number " + std::to_string(number) + " - " + description +
+                                    " has occurred in " + location,
                                 "Error in zelbrin32.dll", style);
     } catch (...) {
     }

@@ -76,11 +76,12 @@ public:
     std::string ClassName(const Variant& Cnt);
     std::int16_t ClassIndex(const Variant& ClassName);
     std::int16_t ToolCount(const Variant& MAT, const Variant& Class, const Variant& OP);
-    std::string ToolName(const Variant& MatIndex, const Variant& ClassIndex, const Variant& OpIndex, const Variant& Cnt);
+    std::string ToolName(const Variant& MatIndex, const Variant& ClassIndex, const Variant& OpIndex,
+                         const Variant& Cnt);
 
     // Raw table reading (each call opens its own connection). Note: class before material.
-    double SFData(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex, const std::string& Tool,
-                  const Variant& Row, const Variant& Column);
+    double SFData(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex,
+                  const std::string& Tool, const Variant& Row, const Variant& Column);
     std::int16_t SFDataMaxRow(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex,
                               const std::string& Tool);
     std::int16_t SFDataMaxCol(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex,
@@ -88,8 +89,8 @@ public:
 
     // Lookups. Omitted optional outputs (nullptr) behave as temporaries holding 0.
     void GetSFData_All(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
-                       const Variant& RowParm, const Variant& ColParm, const Variant& EMillDepth, double& Data1,
-                       double* Data2 = nullptr, double* Data3 = nullptr);
+                       const Variant& RowParm, const Variant& ColParm, const Variant& EMillDepth,
+                       double& Data1, double* Data2 = nullptr, double* Data3 = nullptr);
     void GetSFData(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
                    const Variant& RowParm, double& SFM, double& FeedIPR);
     void GetSFData_BSaw(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
@@ -103,18 +104,18 @@ public:
     void GetSFData_Drill(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
                          const Variant& RowParm, double& SFM, double& FeedIPR, double& PeckDiameters);
     void GetSFData_EMill(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
-                         const Variant& RowParm, const Variant& ColParm, const Variant& AxialDepth, double& SFM,
-                         double& FeedIPT);
+                         const Variant& RowParm, const Variant& ColParm, const Variant& AxialDepth,
+                         double& SFM, double& FeedIPT);
     void GetSFData_Hone(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
                         const Variant& RowParm, double& Feed);
-    void GetSFData_Knurl(const Variant& MAT, const Variant& Class, const std::string& Tool, const Variant& WidthOfRoll,
-                         const Variant& KnurlType, double& SFM, double& FeedIPR);
+    void GetSFData_Knurl(const Variant& MAT, const Variant& Class, const std::string& Tool,
+                         const Variant& WidthOfRoll, const Variant& KnurlType, double& SFM, double& FeedIPR);
     void GetSFData_Lapp(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
                         const Variant& RowParm, double& Feed);
-    void GetSFData_RSGrind(const Variant& MAT, const Variant& Class, const std::string& Tool, const Variant& RowParm,
-                           double& SFM, double& RoughFeed, double& FinishFeed);
-    void GetSFData_SPThread(const Variant& MAT, const Variant& Class, const std::string& Tool, const Variant& Pitch,
-                            double& SFM, double& Passes);
+    void GetSFData_RSGrind(const Variant& MAT, const Variant& Class, const std::string& Tool,
+                           const Variant& RowParm, double& SFM, double& RoughFeed, double& FinishFeed);
+    void GetSFData_SPThread(const Variant& MAT, const Variant& Class, const std::string& Tool,
+                            const Variant& Pitch, double& SFM, double& Passes);
     void GetSFData_Surface(const Variant& MAT, const Variant& Class, const std::string& Tool,
                            const Variant& PlungeDepth, double& TraverseIPM);
 
@@ -141,8 +142,8 @@ private:
     }
     void WriteDebugLine(const std::string& line) noexcept;
     void ShowError(const std::string& text) noexcept;
-    std::string ReportError(const std::string& location, const RuntimeError& error, const std::string& options,
-                            std::optional<RuntimeError>& raised);
+    std::string ReportError(const std::string& location, const RuntimeError& error,
+                            const std::string& options, std::optional<RuntimeError>& raised);
     void SetLastError(std::int32_t number, std::string message);
 
     // Creation.
@@ -171,8 +172,9 @@ private:
     bool ReadRawTable(const Variant& classIndex, const Variant& matIndex, const Variant& opIndex,
                       const std::string& tool, RawTable& raw) const;
     void LoadSFData(const SFRecord& record, SpeedFeedTable& table);
-    void GetS2F2(const Variant& classIndex, const Variant& operation, const std::string& tool, const Variant& rowParm,
-                 const Variant& colParm, double speed, double feed, float& speedFactor, float& feedFactor);
+    void GetS2F2(const Variant& classIndex, const Variant& operation, const std::string& tool,
+                 const Variant& rowParm, const Variant& colParm, double speed, double feed,
+                 float& speedFactor, float& feedFactor);
 
     std::string workingPath_;
     std::string dataPath_;
@@ -189,8 +191,8 @@ private:
     // Slot 0 holds the count as decimal text; slots from 1 the names.
     std::vector<std::string> materialList_;
     std::vector<std::string> classList_;
-    std::vector<std::vector<std::string>> toolLists_;  // per operation 0..50
-    std::optional<std::pair<int, int>> toolListsFor_;  // material and class they were loaded for
+    std::vector<std::vector<std::string>> toolLists_; // per operation 0..50
+    std::optional<std::pair<int, int>> toolListsFor_; // material and class they were loaded for
 
     Connection connection_;
     bool connectionGiven_ = false;

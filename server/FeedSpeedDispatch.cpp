@@ -10,9 +10,15 @@ namespace {
 using K = DispatchKind;
 using P = ParamType;
 
-ParamDesc In(const char* name, P type = P::Variant) { return {name, type, false, false}; }
-ParamDesc Ref(const char* name, P type = P::Variant) { return {name, type, true, false}; }
-ParamDesc OptRef(const char* name, P type) { return {name, type, true, true}; }
+ParamDesc In(const char* name, P type = P::Variant) {
+    return {name, type, false, false};
+}
+ParamDesc Ref(const char* name, P type = P::Variant) {
+    return {name, type, true, false};
+}
+ParamDesc OptRef(const char* name, P type) {
+    return {name, type, true, true};
+}
 
 InterfaceDesc BuildInterface() {
     // Parameter lists of the lookups, which share their leading arguments.
@@ -55,11 +61,11 @@ InterfaceDesc BuildInterface() {
         {"LogFile", 0x68030004, K::PropertyGet, {}, P::Text},
         {"LogFile", 0x68030004, K::PropertyPut, {Ref("NewValue", P::Text)}, std::nullopt},
         {"MaterialIndex", 0x6003001B, K::Method, {Ref("MatName")}, P::Integer},
-        {"GetSFData", 0x60030022, K::Method, with(matClassOpTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPR", D)}),
-         std::nullopt},
+        {"GetSFData", 0x60030022, K::Method,
+         with(matClassOpTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPR", D)}), std::nullopt},
         {"GetSFData_All", 0x60030023, K::Method,
-         with(matClassOpTool, {In("RowParm"), In("ColParm"), In("EMillDepth"), Ref("Data1", D), OptRef("Data2", D),
-                               OptRef("Data3", D)}),
+         with(matClassOpTool, {In("RowParm"), In("ColParm"), In("EMillDepth"), Ref("Data1", D),
+                               OptRef("Data2", D), OptRef("Data3", D)}),
          std::nullopt},
         {"GetSFData_BSaw", 0x60030024, K::Method,
          with(matClassOpTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPM", D)}), std::nullopt},
@@ -73,18 +79,23 @@ InterfaceDesc BuildInterface() {
          with(matClassOpTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPR", D), Ref("PeckDiameters", D)}),
          std::nullopt},
         {"GetSFData_EMill", 0x60030029, K::Method,
-         with(matClassOpTool, {In("RowParm"), In("ColParm"), In("AxialDepth"), Ref("SFM", D), Ref("FeedIPT", D)}),
+         with(matClassOpTool,
+              {In("RowParm"), In("ColParm"), In("AxialDepth"), Ref("SFM", D), Ref("FeedIPT", D)}),
          std::nullopt},
-        {"GetSFData_Hone", 0x6003002A, K::Method, with(matClassOpTool, {In("RowParm"), Ref("Feed", D)}), std::nullopt},
+        {"GetSFData_Hone", 0x6003002A, K::Method, with(matClassOpTool, {In("RowParm"), Ref("Feed", D)}),
+         std::nullopt},
         {"GetSFData_Knurl", 0x6003002B, K::Method,
-         with(matClassTool, {In("WidthOfRoll"), In("KnurlType"), Ref("SFM", D), Ref("FeedIPR", D)}), std::nullopt},
-        {"GetSFData_Lapp", 0x6003002C, K::Method, with(matClassOpTool, {In("RowParm"), Ref("Feed", D)}), std::nullopt},
+         with(matClassTool, {In("WidthOfRoll"), In("KnurlType"), Ref("SFM", D), Ref("FeedIPR", D)}),
+         std::nullopt},
+        {"GetSFData_Lapp", 0x6003002C, K::Method, with(matClassOpTool, {In("RowParm"), Ref("Feed", D)}),
+         std::nullopt},
         {"GetSFData_RSGrind", 0x6003002D, K::Method,
-         with(matClassTool, {In("RowParm"), Ref("SFM", D), Ref("RoughFeed", D), Ref("FinishFeed", D)}), std::nullopt},
+         with(matClassTool, {In("RowParm"), Ref("SFM", D), Ref("RoughFeed", D), Ref("FinishFeed", D)}),
+         std::nullopt},
         {"GetSFData_SPThread", 0x6003002E, K::Method,
          with(matClassTool, {In("Pitch"), Ref("SFM", D), Ref("Passes", D)}), std::nullopt},
-        {"GetSFData_Surface", 0x6003002F, K::Method, with(matClassTool, {In("PlungeDepth"), Ref("TraverseIPM", D)}),
-         std::nullopt},
+        {"GetSFData_Surface", 0x6003002F, K::Method,
+         with(matClassTool, {In("PlungeDepth"), Ref("TraverseIPM", D)}), std::nullopt},
         {"ClassName", 0x6003003D, K::Method, {Ref("Cnt")}, P::Text},
         {"RaiseErrors", 0x68030003, K::PropertyGet, {}, P::Boolean},
         {"RaiseErrors", 0x68030003, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
@@ -94,7 +105,11 @@ InterfaceDesc BuildInterface() {
         {"SuperDebugMode", 0x68030002, K::PropertyGet, {}, P::Boolean},
         {"DebugMode", 0x68030001, K::PropertyGet, {}, P::Boolean},
         {"LogMode", 0x68030000, K::PropertyGet, {}, P::Boolean},
-        {"ToolName", 0x6003003F, K::Method, {Ref("MatIndex"), Ref("ClassIndex"), Ref("OpIndex"), Ref("Cnt")}, P::Text},
+        {"ToolName",
+         0x6003003F,
+         K::Method,
+         {Ref("MatIndex"), Ref("ClassIndex"), Ref("OpIndex"), Ref("Cnt")},
+         P::Text},
         {"MaterialName", 0x60030040, K::Method, {Ref("Cnt")}, P::Text},
         {"ClassIndex", 0x60030041, K::Method, {Ref("ClassName")}, P::Integer},
         {"MaterialCount", 0x60030042, K::Method, {}, P::Integer},
@@ -164,8 +179,8 @@ const InterfaceDesc& FeedSpeedInterface() {
     return desc;
 }
 
-int FeedSpeedDispatch::Invoke(DispatchId id, DispatchKind kind, std::vector<DispatchArg>& args, Variant& result,
-                              ExceptionInfo* exception) {
+int FeedSpeedDispatch::Invoke(DispatchId id, DispatchKind kind, std::vector<DispatchArg>& args,
+                              Variant& result, ExceptionInfo* exception) {
     const MemberDesc* member = FeedSpeedInterface().Find(id, kind);
     if (member == nullptr) return DispMemberNotFound;
     int failed = -1;
@@ -187,73 +202,176 @@ int FeedSpeedDispatch::Invoke(DispatchId id, DispatchKind kind, std::vector<Disp
         Outputs out(args);
         const bool put = kind == K::PropertyPut;
         switch (id) {
-        case 0x60030008: o.ClearLastError(); break;
-        case 0x68030007: result = o.DataPath(); break;
-        case 0x6003000A: result = o.OperationColumns(v(0)); break;
-        case 0x6003000B: result = o.OperationColumnTitle(v(0), v(1), v(2).ToBool()); break;
-        case 0x6003000C: result = o.OperationColumnType(v(0), v(1)); break;
-        case 0x6003000D: result = o.OperationColumnUnits(v(0), v(1)); break;
-        case 0x6003000E: result = o.OperationCount(); break;
-        case 0x6003000F: result = o.OperationIndex(v(0)); break;
-        case 0x60030010: result = o.OperationName(v(0)); break;
-        case 0x60030011: result = o.OperationNotes(v(0)); break;
-        case 0x60030012: result = o.OperationRanges(v(0)); break;
-        case 0x60030013: result = o.OperationRangeTitle1(v(0)); break;
-        case 0x60030014: result = o.OperationRangeTitle2(v(0)); break;
-        case 0x60030015: result = o.OperationRangeUnits1(v(0)); break;
-        case 0x60030016: result = o.OperationRangeUnits2(v(0)); break;
-        case 0x60030017: result = o.SFData(v(0), v(1), v(2), t(3), v(4), v(5)); break;
-        case 0x60030018: result = o.SFDataMaxCol(v(0), v(1), v(2), t(3)); break;
-        case 0x60030019: result = o.SFDataMaxRow(v(0), v(1), v(2), t(3)); break;
-        case 0x68030006: result = o.WorkingPath(); break;
-        case 0x68030005: result = o.ProgramPath(); break;
-        case 0x6003001A: result = o.EditSFLibrary(); break;
-        case 0x68030004:
-            if (put) o.LogFile(t(0));
-            else result = o.LogFile();
+        case 0x60030008:
+            o.ClearLastError();
             break;
-        case 0x6003001B: result = o.MaterialIndex(v(0)); break;
-        case 0x60030022: o.GetSFData(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6]); break;
-        case 0x60030023: o.GetSFData_All(v(0), v(1), v(2), t(3), v(4), v(5), v(6), *out[7], out[8], out[9]); break;
-        case 0x60030024: o.GetSFData_BSaw(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6]); break;
-        case 0x60030025: o.GetSFData_CenterlessThrufeed(v(0), v(1), t(2), v(3), *out[4], *out[5]); break;
-        case 0x60030026: o.GetSFData_CylindricalID(v(0), v(1), t(2), v(3), *out[4], *out[5]); break;
-        case 0x60030027: o.GetSFData_CylindricalOD(v(0), v(1), t(2), v(3), *out[4], *out[5]); break;
-        case 0x60030028: o.GetSFData_Drill(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6], *out[7]); break;
-        case 0x60030029: o.GetSFData_EMill(v(0), v(1), v(2), t(3), v(4), v(5), v(6), *out[7], *out[8]); break;
-        case 0x6003002A: o.GetSFData_Hone(v(0), v(1), v(2), t(3), v(4), *out[5]); break;
-        case 0x6003002B: o.GetSFData_Knurl(v(0), v(1), t(2), v(3), v(4), *out[5], *out[6]); break;
-        case 0x6003002C: o.GetSFData_Lapp(v(0), v(1), v(2), t(3), v(4), *out[5]); break;
-        case 0x6003002D: o.GetSFData_RSGrind(v(0), v(1), t(2), v(3), *out[4], *out[5], *out[6]); break;
-        case 0x6003002E: o.GetSFData_SPThread(v(0), v(1), t(2), v(3), *out[4], *out[5]); break;
-        case 0x6003002F: o.GetSFData_Surface(v(0), v(1), t(2), v(3), *out[4]); break;
-        case 0x6003003D: result = o.ClassName(v(0)); break;
+        case 0x68030007:
+            result = o.DataPath();
+            break;
+        case 0x6003000A:
+            result = o.OperationColumns(v(0));
+            break;
+        case 0x6003000B:
+            result = o.OperationColumnTitle(v(0), v(1), v(2).ToBool());
+            break;
+        case 0x6003000C:
+            result = o.OperationColumnType(v(0), v(1));
+            break;
+        case 0x6003000D:
+            result = o.OperationColumnUnits(v(0), v(1));
+            break;
+        case 0x6003000E:
+            result = o.OperationCount();
+            break;
+        case 0x6003000F:
+            result = o.OperationIndex(v(0));
+            break;
+        case 0x60030010:
+            result = o.OperationName(v(0));
+            break;
+        case 0x60030011:
+            result = o.OperationNotes(v(0));
+            break;
+        case 0x60030012:
+            result = o.OperationRanges(v(0));
+            break;
+        case 0x60030013:
+            result = o.OperationRangeTitle1(v(0));
+            break;
+        case 0x60030014:
+            result = o.OperationRangeTitle2(v(0));
+            break;
+        case 0x60030015:
+            result = o.OperationRangeUnits1(v(0));
+            break;
+        case 0x60030016:
+            result = o.OperationRangeUnits2(v(0));
+            break;
+        case 0x60030017:
+            result = o.SFData(v(0), v(1), v(2), t(3), v(4), v(5));
+            break;
+        case 0x60030018:
+            result = o.SFDataMaxCol(v(0), v(1), v(2), t(3));
+            break;
+        case 0x60030019:
+            result = o.SFDataMaxRow(v(0), v(1), v(2), t(3));
+            break;
+        case 0x68030006:
+            result = o.WorkingPath();
+            break;
+        case 0x68030005:
+            result = o.ProgramPath();
+            break;
+        case 0x6003001A:
+            result = o.EditSFLibrary();
+            break;
+        case 0x68030004:
+            if (put)
+                o.LogFile(t(0));
+            else
+                result = o.LogFile();
+            break;
+        case 0x6003001B:
+            result = o.MaterialIndex(v(0));
+            break;
+        case 0x60030022:
+            o.GetSFData(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6]);
+            break;
+        case 0x60030023:
+            o.GetSFData_All(v(0), v(1), v(2), t(3), v(4), v(5), v(6), *out[7], out[8], out[9]);
+            break;
+        case 0x60030024:
+            o.GetSFData_BSaw(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6]);
+            break;
+        case 0x60030025:
+            o.GetSFData_CenterlessThrufeed(v(0), v(1), t(2), v(3), *out[4], *out[5]);
+            break;
+        case 0x60030026:
+            o.GetSFData_CylindricalID(v(0), v(1), t(2), v(3), *out[4], *out[5]);
+            break;
+        case 0x60030027:
+            o.GetSFData_CylindricalOD(v(0), v(1), t(2), v(3), *out[4], *out[5]);
+            break;
+        case 0x60030028:
+            o.GetSFData_Drill(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6], *out[7]);
+            break;
+        case 0x60030029:
+            o.GetSFData_EMill(v(0), v(1), v(2), t(3), v(4), v(5), v(6), *out[7], *out[8]);
+            break;
+        case 0x6003002A:
+            o.GetSFData_Hone(v(0), v(1), v(2), t(3), v(4), *out[5]);
+            break;
+        case 0x6003002B:
+            o.GetSFData_Knurl(v(0), v(1), t(2), v(3), v(4), *out[5], *out[6]);
+            break;
+        case 0x6003002C:
+            o.GetSFData_Lapp(v(0), v(1), v(2), t(3), v(4), *out[5]);
+            break;
+        case 0x6003002D:
+            o.GetSFData_RSGrind(v(0), v(1), t(2), v(3), *out[4], *out[5], *out[6]);
+            break;
+        case 0x6003002E:
+            o.GetSFData_SPThread(v(0), v(1), t(2), v(3), *out[4], *out[5]);
+            break;
+        case 0x6003002F:
+            o.GetSFData_Surface(v(0), v(1), t(2), v(3), *out[4]);
+            break;
+        case 0x6003003D:
+            result = o.ClassName(v(0));
+            break;
         case 0x68030003:
-            if (put) o.RaiseErrors(v(0).ToBool());
-            else result = o.RaiseErrors();
+            if (put)
+                o.RaiseErrors(v(0).ToBool());
+            else
+                result = o.RaiseErrors();
             break;
         case 0x68030002:
-            if (put) o.SuperDebugMode(v(0).ToBool());
-            else result = o.SuperDebugMode();
+            if (put)
+                o.SuperDebugMode(v(0).ToBool());
+            else
+                result = o.SuperDebugMode();
             break;
         case 0x68030001:
-            if (put) o.DebugMode(v(0).ToBool());
-            else result = o.DebugMode();
+            if (put)
+                o.DebugMode(v(0).ToBool());
+            else
+                result = o.DebugMode();
             break;
         case 0x68030000:
-            if (put) o.LogMode(v(0).ToBool());
-            else result = o.LogMode();
+            if (put)
+                o.LogMode(v(0).ToBool());
+            else
+                result = o.LogMode();
             break;
-        case 0x6003003F: result = o.ToolName(v(0), v(1), v(2), v(3)); break;
-        case 0x60030040: result = o.MaterialName(v(0)); break;
-        case 0x60030041: result = o.ClassIndex(v(0)); break;
-        case 0x60030042: result = o.MaterialCount(); break;
-        case 0x60030043: result = o.ClassCount(); break;
-        case 0x60030044: result = o.ToolCount(v(0), v(1), v(2)); break;
-        case 0x60030045: result = o.EditMaterialLibrary(); break;
-        case 0x60030046: result = o.LastErrorMessage(); break;
-        case 0x60030047: result = o.LastErrorValue(); break;
-        default: return DispMemberNotFound;
+        case 0x6003003F:
+            result = o.ToolName(v(0), v(1), v(2), v(3));
+            break;
+        case 0x60030040:
+            result = o.MaterialName(v(0));
+            break;
+        case 0x60030041:
+            result = o.ClassIndex(v(0));
+            break;
+        case 0x60030042:
+            result = o.MaterialCount();
+            break;
+        case 0x60030043:
+            result = o.ClassCount();
+            break;
+        case 0x60030044:
+            result = o.ToolCount(v(0), v(1), v(2));
+            break;
+        case 0x60030045:
+            result = o.EditMaterialLibrary();
+            break;
+        case 0x60030046:
+            result = o.LastErrorMessage();
+            break;
+        case 0x60030047:
+            result = o.LastErrorValue();
+            break;
+        default:
+            return DispMemberNotFound;
         }
         out.WriteBack();
     } catch (const std::exception& e) {
@@ -279,7 +397,9 @@ ClassRegistration FeedSpeedRegistration() {
     return r;
 }
 
-ClassFactory* NewFeedSpeedFactory() { return new FeedSpeedFactory(); }
+ClassFactory* NewFeedSpeedFactory() {
+    return new FeedSpeedFactory();
+}
 
 bool FeedSpeedServerInUse() noexcept {
     return FeedSpeedClass::LiveObjects() > 0 || gLocks.load() > 0;

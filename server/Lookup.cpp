@@ -15,7 +15,16 @@ namespace {
 // Operations whose tables have no row parameter: row 1 is used.
 bool WithoutParameters(int op) {
     switch (op) {
-    case 5: case 12: case 13: case 19: case 21: case 23: case 27: case 28: case 30: case 39:
+    case 5:
+    case 12:
+    case 13:
+    case 19:
+    case 21:
+    case 23:
+    case 27:
+    case 28:
+    case 30:
+    case 39:
         return true;
     default:
         return false;
@@ -43,26 +52,26 @@ int ChooseIndex(const SpeedFeedTable& table, int count, bool rows, const Variant
 }
 
 std::string SFKeyText(const Variant& mat, const Variant& cls, const Variant& op, const std::string& tool) {
-    return "[MATINDEX]=" + mat.DisplayText() + " AND [CLASSINDEX]=" + cls.DisplayText() + " AND [OPINDEX]=" +
-           op.DisplayText() + " AND [TOOLNAME]='" + SqlQuote(tool) + "'";
+    return "[MATINDEX]=" + mat.DisplayText() + " AND [CLASSINDEX]=" + cls.DisplayText() +
+           " AND [OPINDEX]=" + op.DisplayText() + " AND [TOOLNAME]='" + SqlQuote(tool) + "'";
 }
 
 const Variant kZero{std::int16_t(0)};
 
 } // namespace
 
-void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
-                                   const Variant& RowParm, const Variant& ColParm, const Variant& EMillDepth,
-                                   double& Data1, double* Data2, double* Data3) {
+void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, const Variant& OP,
+                                   const std::string& Tool, const Variant& RowParm, const Variant& ColParm,
+                                   const Variant& EMillDepth, double& Data1, double* Data2, double* Data3) {
     double omitted2 = 0, omitted3 = 0;
     double& data2 = Data2 ? *Data2 : omitted2;
     double& data3 = Data3 ? *Data3 : omitted3;
     Data1 = data2 = data3 = 0;
     ClearLastError();
     Trace([&] {
-        return "Sub GetSFData_All(" + MAT.DisplayText() + "," + Class.DisplayText() + "," + OP.DisplayText() + "," +
-               Tool + "," + RowParm.DisplayText() + "," + ColParm.DisplayText() + "," + EMillDepth.DisplayText() +
-               ",0,0,0)";
+        return "Sub GetSFData_All(" + MAT.DisplayText() + "," + Class.DisplayText() + "," + OP.DisplayText() +
+               "," + Tool + "," + RowParm.DisplayText() + "," + ColParm.DisplayText() + "," +
+               EMillDepth.DisplayText() + ",0,0,0)";
     });
     if (dataPath_.empty()) return;
 
@@ -77,7 +86,8 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
                 return;
             }
             if (!connectionGiven_) {
-                connection_ = Connection::Open(LibraryConnectionString(dataPath_ + "material.mdb"), OpenMode::ReadOnly);
+                connection_ =
+                    Connection::Open(LibraryConnectionString(dataPath_ + "material.mdb"), OpenMode::ReadOnly);
                 connectionGiven_ = true;
             }
             if (NumberEquals(MAT, -2)) done = true;
@@ -132,7 +142,12 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
                 data2 = CellAt(table, r, 2);
                 data3 = CellAt(table, r, 3);
                 break;
-            case 15: case 20: case 23: case 29: case 34: case 35:
+            case 15:
+            case 20:
+            case 23:
+            case 29:
+            case 34:
+            case 35:
                 Data1 = CellAt(table, r, 1);
                 break;
             default:
@@ -151,7 +166,9 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
             for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1))
                 text.replace(at, 2, "\t");
             std::vector<std::string_view> parts = TextParts(text);
-            auto part = [&](std::size_t n) { return n < parts.size() ? static_cast<float>(Val(parts[n])) : 0.0f; };
+            auto part = [&](std::size_t n) {
+                return n < parts.size() ? static_cast<float>(Val(parts[n])) : 0.0f;
+            };
             float deepest = 0, deepestRatio = 0;
             bool covered = false;
             for (std::size_t k = 0; 2 * k < parts.size(); ++k) {
@@ -175,18 +192,19 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         });
         routine.step([&] {
             Trace([&] {
-                return "Getting S&F for " + SFKeyText(MAT, Class, OP, Tool) + "\r\nRowParm = " + RowParm.DisplayText() +
-                       "\r\nColParm = " + ColParm.DisplayText() + "\r\nData1 = " + GeneralText(Data1) +
-                       "\r\nData2 = " + GeneralText(data2) + "\r\nData3 = " + GeneralText(data3) +
-                       "\r\nEMillRatio = " + GeneralTextSingle(f);
+                return "Getting S&F for " + SFKeyText(MAT, Class, OP, Tool) +
+                       "\r\nRowParm = " + RowParm.DisplayText() + "\r\nColParm = " + ColParm.DisplayText() +
+                       "\r\nData1 = " + GeneralText(Data1) + "\r\nData2 = " + GeneralText(data2) +
+                       "\r\nData3 = " + GeneralText(data3) + "\r\nEMillRatio = " + GeneralTextSingle(f);
             });
         });
         routine.Finish();
     });
 }
 
-void FeedSpeedClass::GetSFData(const Variant& MAT, const Variant& Class, const Variant& OP, const std::string& Tool,
-                               const Variant& RowParm, double& SFM, double& FeedIPR) {
+void FeedSpeedClass::GetSFData(const Variant& MAT, const Variant& Class, const Variant& OP,
+                               const std::string& Tool, const Variant& RowParm, double& SFM,
+                               double& FeedIPR) {
     ClearLastError();
     double scratch = 0;
     GetSFData_All(MAT, Class, OP, Tool, RowParm, kZero, kZero, SFM, &FeedIPR, &scratch);
@@ -197,36 +215,41 @@ void FeedSpeedClass::GetSFData(const Variant& MAT, const Variant& Class, const V
 // handed back under the operation's names.
 
 void FeedSpeedClass::GetSFData_BSaw(const Variant& MAT, const Variant& Class, const Variant& OP,
-                                    const std::string& Tool, const Variant& RowParm, double& SFM, double& FeedIPM) {
+                                    const std::string& Tool, const Variant& RowParm, double& SFM,
+                                    double& FeedIPM) {
     ClearLastError();
     double d3 = 0;
     GetSFData_All(MAT, Class, OP, Tool, RowParm, kZero, kZero, SFM, &FeedIPM, &d3);
 }
 
-void FeedSpeedClass::GetSFData_CenterlessThrufeed(const Variant& MAT, const Variant& Class, const std::string& Tool,
-                                                  const Variant& RowParm, double& RemovalRate, double& StockRemoval) {
+void FeedSpeedClass::GetSFData_CenterlessThrufeed(const Variant& MAT, const Variant& Class,
+                                                  const std::string& Tool, const Variant& RowParm,
+                                                  double& RemovalRate, double& StockRemoval) {
     ClearLastError();
     double d3 = 0;
-    GetSFData_All(MAT, Class, Variant(std::int16_t(38)), Tool, RowParm, kZero, kZero, RemovalRate, &StockRemoval, &d3);
+    GetSFData_All(MAT, Class, Variant(std::int16_t(38)), Tool, RowParm, kZero, kZero, RemovalRate,
+                  &StockRemoval, &d3);
 }
 
-void FeedSpeedClass::GetSFData_CylindricalID(const Variant& MAT, const Variant& Class, const std::string& Tool,
-                                             const Variant& RowParm, double& SFM, double& FeedIPR) {
+void FeedSpeedClass::GetSFData_CylindricalID(const Variant& MAT, const Variant& Class,
+                                             const std::string& Tool, const Variant& RowParm, double& SFM,
+                                             double& FeedIPR) {
     ClearLastError();
     double d3 = 0;
     GetSFData_All(MAT, Class, Variant(std::int16_t(31)), Tool, RowParm, kZero, kZero, SFM, &FeedIPR, &d3);
 }
 
-void FeedSpeedClass::GetSFData_CylindricalOD(const Variant& MAT, const Variant& Class, const std::string& Tool,
-                                             const Variant& RowParm, double& SFM, double& FeedIPR) {
+void FeedSpeedClass::GetSFData_CylindricalOD(const Variant& MAT, const Variant& Class,
+                                             const std::string& Tool, const Variant& RowParm, double& SFM,
+                                             double& FeedIPR) {
     ClearLastError();
     double d2 = 0;
     GetSFData_All(MAT, Class, Variant(std::int16_t(31)), Tool, RowParm, kZero, kZero, SFM, &d2, &FeedIPR);
 }
 
 void FeedSpeedClass::GetSFData_Drill(const Variant& MAT, const Variant& Class, const Variant& OP,
-                                     const std::string& Tool, const Variant& RowParm, double& SFM, double& FeedIPR,
-                                     double& PeckDiameters) {
+                                     const std::string& Tool, const Variant& RowParm, double& SFM,
+                                     double& FeedIPR, double& PeckDiameters) {
     ClearLastError();
     GetSFData_All(MAT, Class, OP, Tool, RowParm, kZero, kZero, SFM, &FeedIPR, &PeckDiameters);
 }
@@ -254,9 +277,11 @@ void FeedSpeedClass::GetSFData_Lapp(const Variant& MAT, const Variant& Class, co
 }
 
 void FeedSpeedClass::GetSFData_RSGrind(const Variant& MAT, const Variant& Class, const std::string& Tool,
-                                       const Variant& RowParm, double& SFM, double& RoughFeed, double& FinishFeed) {
+                                       const Variant& RowParm, double& SFM, double& RoughFeed,
+                                       double& FinishFeed) {
     ClearLastError();
-    GetSFData_All(MAT, Class, Variant(std::int16_t(37)), Tool, RowParm, kZero, kZero, SFM, &RoughFeed, &FinishFeed);
+    GetSFData_All(MAT, Class, Variant(std::int16_t(37)), Tool, RowParm, kZero, kZero, SFM, &RoughFeed,
+                  &FinishFeed);
 }
 
 void FeedSpeedClass::GetSFData_SPThread(const Variant& MAT, const Variant& Class, const std::string& Tool,
@@ -270,7 +295,8 @@ void FeedSpeedClass::GetSFData_Surface(const Variant& MAT, const Variant& Class,
                                        const Variant& PlungeDepth, double& TraverseIPM) {
     ClearLastError();
     double d2 = 0, d3 = 0;
-    GetSFData_All(MAT, Class, Variant(std::int16_t(29)), Tool, PlungeDepth, kZero, kZero, TraverseIPM, &d2, &d3);
+    GetSFData_All(MAT, Class, Variant(std::int16_t(29)), Tool, PlungeDepth, kZero, kZero, TraverseIPM, &d2,
+                  &d3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -285,8 +311,8 @@ void FeedSpeedClass::GetS2F2(const Variant& classIndex, const Variant& operation
     double templateSpeed = 0, templateFeed = 0, scratch = 0;
     routine.step([&] { templateIndex = GetMaterialIndex("1212", 1); });
     routine.step([&] {
-        GetSFData_All(Variant(templateIndex), classIndex, operation, tool, rowParm, colParm, kZero, templateSpeed,
-                      &templateFeed, &scratch);
+        GetSFData_All(Variant(templateIndex), classIndex, operation, tool, rowParm, colParm, kZero,
+                      templateSpeed, &templateFeed, &scratch);
     });
     routine.step([&] {
         speedFactor = (speed == 0 || templateSpeed == 0) ? 1.0f : static_cast<float>(speed / templateSpeed);

@@ -21,12 +21,13 @@ public:
     Routine(FeedSpeedClass& owner, const char* name, const char* options = "RA")
         : owner_(owner), proc_(std::string("ZELBRIN32-") + name, options),
           resumeOnIgnore_(std::string_view(options).find('I') != std::string_view::npos) {
-        proc_.handler([this](const std::string& location, const RuntimeError& error, const std::string& opts) {
-            std::string answer = owner_.ReportError(location, error, opts, raised_);
-            if (answer == "R") return answer;
-            if (answer == "I" && resumeOnIgnore_) return answer;
-            return std::string();
-        });
+        proc_.handler(
+            [this](const std::string& location, const RuntimeError& error, const std::string& opts) {
+                std::string answer = owner_.ReportError(location, error, opts, raised_);
+                if (answer == "R") return answer;
+                if (answer == "I" && resumeOnIgnore_) return answer;
+                return std::string();
+            });
     }
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
@@ -58,7 +59,9 @@ template <class Body> void PassOver(Body&& body) noexcept {
 }
 
 // The one-character text of code 0 that several members answer by default.
-inline std::string NullCharText() { return std::string(1, '\0'); }
+inline std::string NullCharText() {
+    return std::string(1, '\0');
+}
 
 // Leading and trailing blanks removed (spaces only, as the run-time's Trim does).
 std::string TrimSpaces(std::string_view text);

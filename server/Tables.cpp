@@ -18,7 +18,9 @@ namespace {
 constexpr int kRawLimit = 50;
 
 // The rounded whole number of a count that may keep a fraction (binary lengths / 4).
-int WholeOf(double count) { return static_cast<int>(RoundHalfEven(count)); }
+int WholeOf(double count) {
+    return static_cast<int>(RoundHalfEven(count));
+}
 
 } // namespace
 
@@ -26,8 +28,8 @@ int WholeOf(double count) { return static_cast<int>(RoundHalfEven(count)); }
 struct FeedSpeedClass::RawTable {
     bool binary = true;
     SFRecord record;
-    std::u32string rowChars, colChars, sfChars;  // binary
-    double rows = 0, cols = 0;                   // binary counts keep their fraction
+    std::u32string rowChars, colChars, sfChars; // binary
+    double rows = 0, cols = 0;                  // binary counts keep their fraction
 };
 
 bool FeedSpeedClass::ReadRawTable(const Variant& classIndex, const Variant& matIndex, const Variant& opIndex,
@@ -63,7 +65,8 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
     ClearLastError();
     Trace([&] {
         return "Subroutine SFData(" + ClassIndex.DisplayText() + ", " + MatIndex.DisplayText() + ", " +
-               OpIndex.DisplayText() + ", " + Tool + ", " + Row.DisplayText() + ", " + Column.DisplayText() + ")";
+               OpIndex.DisplayText() + ", " + Tool + ", " + Row.DisplayText() + ", " + Column.DisplayText() +
+               ")";
     });
     double answer = 0;
     PassOver([&] {
@@ -75,17 +78,22 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
         double grid[kRawLimit + 1][kRawLimit + 1] = {};
         if (raw.binary) {
             raw.sfChars = BinaryChars(raw.record.texts.sfData);
-            for (int i = 1; i <= rows; ++i) grid[i][0] = BinaryValueAt(raw.rowChars, static_cast<std::size_t>(i - 1));
-            for (int j = 1; j <= cols; ++j) grid[0][j] = BinaryValueAt(raw.colChars, static_cast<std::size_t>(j - 1));
+            for (int i = 1; i <= rows; ++i)
+                grid[i][0] = BinaryValueAt(raw.rowChars, static_cast<std::size_t>(i - 1));
+            for (int j = 1; j <= cols; ++j)
+                grid[0][j] = BinaryValueAt(raw.colChars, static_cast<std::size_t>(j - 1));
             std::size_t k = 0;
             for (int i = 1; i <= rows; ++i)
-                for (int j = 1; j <= cols; ++j) grid[i][j] = BinaryValueAt(raw.sfChars, k++);
+                for (int j = 1; j <= cols; ++j)
+                    grid[i][j] = BinaryValueAt(raw.sfChars, k++);
         } else {
             auto rowParts = TextParts(raw.record.texts.rowData);
             auto colParts = TextParts(raw.record.texts.colData);
             auto cellParts = TextParts(raw.record.texts.sfData);
-            for (int i = 1; i <= rows; ++i) grid[i][0] = Val(rowParts[static_cast<std::size_t>(i - 1)]);
-            for (int j = 1; j <= cols; ++j) grid[0][j] = Val(colParts[static_cast<std::size_t>(j - 1)]);
+            for (int i = 1; i <= rows; ++i)
+                grid[i][0] = Val(rowParts[static_cast<std::size_t>(i - 1)]);
+            for (int j = 1; j <= cols; ++j)
+                grid[0][j] = Val(colParts[static_cast<std::size_t>(j - 1)]);
             for (int i = 1; i <= rows; ++i)
                 for (int j = 1; j <= cols; ++j) {
                     std::size_t part = static_cast<std::size_t>((i - 1) * cols + (j - 1));
@@ -101,8 +109,8 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
     return answer;
 }
 
-std::int16_t FeedSpeedClass::SFDataMaxRow(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex,
-                                          const std::string& Tool) {
+std::int16_t FeedSpeedClass::SFDataMaxRow(const Variant& ClassIndex, const Variant& MatIndex,
+                                          const Variant& OpIndex, const std::string& Tool) {
     ClearLastError();
     Trace([&] {
         return "Subroutine SFDataMaxRow(" + ClassIndex.DisplayText() + ", " + MatIndex.DisplayText() + ", " +
@@ -116,8 +124,8 @@ std::int16_t FeedSpeedClass::SFDataMaxRow(const Variant& ClassIndex, const Varia
     return answer;
 }
 
-std::int16_t FeedSpeedClass::SFDataMaxCol(const Variant& ClassIndex, const Variant& MatIndex, const Variant& OpIndex,
-                                          const std::string& Tool) {
+std::int16_t FeedSpeedClass::SFDataMaxCol(const Variant& ClassIndex, const Variant& MatIndex,
+                                          const Variant& OpIndex, const std::string& Tool) {
     ClearLastError();
     Trace([&] {
         return "Subroutine SFDataMaxCol(" + ClassIndex.DisplayText() + ", " + MatIndex.DisplayText() + ", " +

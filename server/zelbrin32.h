@@ -52,12 +52,12 @@ enum { ZFS_METHOD = 1, ZFS_PROPERTY_GET = 2, ZFS_PROPERTY_PUT = 4 };
 enum {
     ZFS_VT_EMPTY = 0,
     ZFS_VT_NULL = 1,
-    ZFS_VT_I2 = 2,     /* 16-bit integer, in `integer` */
-    ZFS_VT_I4 = 3,     /* 32-bit integer, in `integer` */
-    ZFS_VT_R4 = 4,     /* single, in `number` */
-    ZFS_VT_R8 = 5,     /* double, in `number` */
-    ZFS_VT_STR = 8,    /* text, in `text` / `length` */
-    ZFS_VT_BOOL = 11,  /* boolean, in `integer`: 0 false, -1 true */
+    ZFS_VT_I2 = 2,       /* 16-bit integer, in `integer` */
+    ZFS_VT_I4 = 3,       /* 32-bit integer, in `integer` */
+    ZFS_VT_R4 = 4,       /* single, in `number` */
+    ZFS_VT_R8 = 5,       /* double, in `number` */
+    ZFS_VT_STR = 8,      /* text, in `text` / `length` */
+    ZFS_VT_BOOL = 11,    /* boolean, in `integer`: 0 false, -1 true */
     ZFS_VT_MISSING = 255 /* an omitted optional argument */
 };
 
@@ -69,59 +69,59 @@ typedef struct zfs_variant {
     int32_t type;
     int32_t integer;
     double number;
-    char *text;
+    char* text;
     int32_t length;
     int32_t owned;
 } zfs_variant;
 
 /* Lifecycle. zfs_create runs the object's creation (settings, catalogue, library connection);
  * read LastErrorValue afterwards to learn whether it found the library. */
-ZFS_API int zfs_create(zfs_object **object);
-ZFS_API void zfs_release(zfs_object *object);
+ZFS_API int zfs_create(zfs_object** object);
+ZFS_API void zfs_release(zfs_object* object);
 
 /* Calls by member id (the interface's dispatch ids) or by name (without regard to case).
  * `args` are in declared order; by-reference arguments are written back (texts written back
  * are owned by the library). Pass ZFS_VT_MISSING for omitted optional outputs; missing
  * trailing optional arguments may also be left out of `arg_count`. */
-ZFS_API int zfs_member_id(int32_t *member_id, zfs_object *object, const char *name);
-ZFS_API int zfs_invoke(zfs_variant *result, zfs_object *object, int32_t member_id, int32_t kind, zfs_variant *args,
-                       int32_t arg_count);
-ZFS_API int zfs_invoke_by_name(zfs_variant *result, zfs_object *object, const char *name, int32_t kind,
-                               zfs_variant *args, int32_t arg_count);
+ZFS_API int zfs_member_id(int32_t* member_id, zfs_object* object, const char* name);
+ZFS_API int zfs_invoke(zfs_variant* result, zfs_object* object, int32_t member_id, int32_t kind,
+                       zfs_variant* args, int32_t arg_count);
+ZFS_API int zfs_invoke_by_name(zfs_variant* result, zfs_object* object, const char* name, int32_t kind,
+                               zfs_variant* args, int32_t arg_count);
 
 /* Typed calls for the common path. Numbers are material, class and operation numbers. */
-ZFS_API int zfs_material_index(int16_t *index, zfs_object *object, const char *material_name);
-ZFS_API int zfs_class_index(int16_t *index, zfs_object *object, const char *class_name);
-ZFS_API int zfs_get_sfdata_all(double *data1, double *data2, double *data3, zfs_object *object, double mat,
-                               double class_index, double op, const char *tool, double row_parm, double col_parm,
-                               double emill_depth);
-ZFS_API int zfs_last_error_value(int32_t *value, zfs_object *object);
-ZFS_API int zfs_last_error_message(char **message, zfs_object *object);
+ZFS_API int zfs_material_index(int16_t* index, zfs_object* object, const char* material_name);
+ZFS_API int zfs_class_index(int16_t* index, zfs_object* object, const char* class_name);
+ZFS_API int zfs_get_sfdata_all(double* data1, double* data2, double* data3, zfs_object* object, double mat,
+                               double class_index, double op, const char* tool, double row_parm,
+                               double col_parm, double emill_depth);
+ZFS_API int zfs_last_error_value(int32_t* value, zfs_object* object);
+ZFS_API int zfs_last_error_message(char** message, zfs_object* object);
 
 /* Variants and texts returned by the library. */
-ZFS_API void zfs_variant_clear(zfs_variant *value);
-ZFS_API void zfs_free_string(char *text);
+ZFS_API void zfs_variant_clear(zfs_variant* value);
+ZFS_API void zfs_free_string(char* text);
 
 /* The calling thread's last status and its description (free with zfs_free_string; pass NULL
  * when only the status is wanted). */
-ZFS_API int32_t zfs_last_error(char **description);
+ZFS_API int32_t zfs_last_error(char** description);
 
 /* Diagnostics. The debug window is a per-thread text buffer: zfs_debug_text copies it (an empty
  * text when the thread has none). Hooks are process-wide; NULL restores the default (message
  * boxes written to standard error, answered with their first button; no debug window shown). */
 /* A message box: style is the sum of the buttons (0 OK, 2 Abort/Retry/Ignore, 5 Retry/Cancel) and
  * the icon (16 stop, 48 exclamation); answer 1 OK, 2 Cancel, 3 Abort, 4 Retry or 5 Ignore. */
-typedef int32_t (*zfs_message_box_hook)(void *context, const char *text, const char *title, int32_t style);
-typedef void (*zfs_debug_window_hook)(void *context, int32_t event, const char *caption, const char *text);
+typedef int32_t (*zfs_message_box_hook)(void* context, const char* text, const char* title, int32_t style);
+typedef void (*zfs_debug_window_hook)(void* context, int32_t event, const char* caption, const char* text);
 enum { ZFS_DEBUG_SHOWN = 0, ZFS_DEBUG_LINE_ADDED = 1, ZFS_DEBUG_CLOSED = 2 };
-ZFS_API int zfs_debug_text(char **text);
-ZFS_API void zfs_set_message_box_hook(zfs_message_box_hook hook, void *context);
-ZFS_API void zfs_set_debug_window_hook(zfs_debug_window_hook hook, void *context);
+ZFS_API int zfs_debug_text(char** text);
+ZFS_API void zfs_set_message_box_hook(zfs_message_box_hook hook, void* context);
+ZFS_API void zfs_set_debug_window_hook(zfs_debug_window_hook hook, void* context);
 
 /* Registration exports (the automation runtime's entry points). */
 ZFS_API int DllRegisterServer(void);
 ZFS_API int DllUnregisterServer(void);
-ZFS_API int DllGetClassObject(const char *class_id, const char *interface_name, void **factory);
+ZFS_API int DllGetClassObject(const char* class_id, const char* interface_name, void** factory);
 ZFS_API int DllCanUnloadNow(void);
 
 #ifdef __cplusplus

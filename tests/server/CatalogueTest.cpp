@@ -40,7 +40,8 @@ TEST_F(ServerTest, CatalogueTextsAndDefaults) {
         {"range units 1 of 4", fs.OperationRangeUnits1(V(4)), "pitch"},
         {"range units 2 of 10", fs.OperationRangeUnits2(V(10)), "inch"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
 }
 
 TEST_F(ServerTest, CatalogueNumbersAndIndexes) {
@@ -66,7 +67,8 @@ TEST_F(ServerTest, CatalogueNumbersAndIndexes) {
         {"index of empty", fs.OperationIndex(Variant()), 12},
         {"index of a number (compared as text)", fs.OperationIndex(V(11)), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
 }
 
 TEST_F(ServerTest, EachObjectHasItsOwnCatalogueMatchingTheSharedOne) {
@@ -80,8 +82,8 @@ TEST_F(ServerTest, EachObjectHasItsOwnCatalogueMatchingTheSharedOne) {
             // Speed columns are in feet, plain numbers have no unit.
             int type = fs.OperationColumnType(V(op), V(k));
             std::string units = fs.OperationColumnUnits(V(op), V(k));
-            EXPECT_TRUE((type == 1 && units == "foot") || (type == 2 && (units == "inch" || units == "inch2")) ||
-                        (type == 3 && units == ""))
+            EXPECT_TRUE((type == 1 && units == "foot") ||
+                        (type == 2 && (units == "inch" || units == "inch2")) || (type == 3 && units == ""))
                 << op << "/" << k;
         }
         if (!OperationEnumeratorName(op).empty()) ++enumerated;

@@ -26,7 +26,7 @@ TEST_F(DiagnosticsTest, AllSwitchesOffWritesNothingAnywhere) {
     FeedSpeedClass& fs = Create();
     FailingLookup(fs);
     double speed = 0, feed = 0;
-    fs.GetSFData(V(1), V(1), V(11), "NONE", V(0.5), speed, feed);  // 10002, ShowError
+    fs.GetSFData(V(1), V(1), V(11), "NONE", V(0.5), speed, feed); // 10002, ShowError
     fs.GetSFData_Knurl(V(1), V(1), "HSS", V(0.1), V(3), speed, feed);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(sounds, 0);
@@ -35,7 +35,8 @@ TEST_F(DiagnosticsTest, AllSwitchesOffWritesNothingAnywhere) {
 
 TEST_F(DiagnosticsTest, DebugModeFillsTheWindowAndShowsTheErrorReport) {
     std::vector<DebugWindowEvent> events;
-    DebugWindowHook previous = SetDebugWindowHook([&](DebugWindowEvent e, const DebugWindow&) { events.push_back(e); });
+    DebugWindowHook previous =
+        SetDebugWindowHook([&](DebugWindowEvent e, const DebugWindow&) { events.push_back(e); });
     FeedSpeedClass& fs = Create();
     fs.DebugMode(true);
     ASSERT_NE(ThreadDebugWindow(), nullptr);
@@ -45,17 +46,20 @@ TEST_F(DiagnosticsTest, DebugModeFillsTheWindowAndShowsTheErrorReport) {
 
     double speed = 0, feed = 0, peck = 0;
     fs.GetSFData_Drill(V(1), V(1), V(11), "HSS", V(0.4), speed, feed, peck);
-    EXPECT_NE(DebugText().find("\r\nSub GetSFData_All(1,1,11,HSS,0.4,0,0,0,0,0)\r\n"
-                               "Getting S&F for [MATINDEX]=1 AND [CLASSINDEX]=1 AND [OPINDEX]=11 AND [TOOLNAME]='HSS'"
-                               "\r\nRowParm = 0.4\r\nColParm = 0\r\nData1 = 80\r\nData2 = 8.00000037997961E-03"
-                               "\r\nData3 = 3\r\nEMillRatio = 0"),
+    EXPECT_NE(DebugText().find(
+                  "\r\nSub GetSFData_All(1,1,11,HSS,0.4,0,0,0,0,0)\r\n"
+                  "Getting S&F for [MATINDEX]=1 AND [CLASSINDEX]=1 AND [OPINDEX]=11 AND [TOOLNAME]='HSS'"
+                  "\r\nRowParm = 0.4\r\nColParm = 0\r\nData1 = 80\r\nData2 = 8.00000037997961E-03"
+                  "\r\nData3 = 3\r\nEMillRatio = 0"),
               std::string::npos)
         << DebugText();
 
     // A failure in a lookup shows the error report with only an OK button.
     FailingLookup(fs);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("Error number 13 - Type mismatch has occurred in ZELBRIN32-GetSFData_All", 0), 0u);
+    EXPECT_EQ(
+        boxes[0].text.rfind("Error number 13 - Type mismatch has occurred in ZELBRIN32-GetSFData_All", 0),
+        0u);
     EXPECT_EQ(boxes[0].title, "Error in zelbrin32.dll");
     EXPECT_EQ(boxes[0].style, MbExclamation | MbOkOnly);
 
@@ -90,7 +94,7 @@ TEST_F(DiagnosticsTest, SuperDebugModeShowsEveryLineInItsOwnBox) {
     EXPECT_EQ(boxes[0].text, "Function OperationName(11)");
     EXPECT_EQ(boxes[0].style, MbOkOnly);
     EXPECT_EQ(boxes[1].text, "Function MaterialIndex(x)");
-    EXPECT_EQ(DebugText(), before + "\r\nProperty Let SuperDebugMode(True)");  // the window gets nothing more
+    EXPECT_EQ(DebugText(), before + "\r\nProperty Let SuperDebugMode(True)"); // the window gets nothing more
 }
 
 TEST_F(DiagnosticsTest, LogFileOpenedPerLine) {
@@ -114,7 +118,8 @@ TEST_F(DiagnosticsTest, LogFileOpenedPerLine) {
     second->LogMode(true);
     fs.OperationCount();
     second->OperationName(V(1));
-    EXPECT_EQ(TempRoot::Read(LogPath()), "LogMode=True\r\nFunction OperationCount\r\nFunction OperationName(1)\r\n");
+    EXPECT_EQ(TempRoot::Read(LogPath()),
+              "LogMode=True\r\nFunction OperationCount\r\nFunction OperationName(1)\r\n");
 }
 
 TEST_F(DiagnosticsTest, LogModeFailureIsTheLastError) {
@@ -129,7 +134,7 @@ TEST_F(DiagnosticsTest, LogModeFailureIsTheLastError) {
         EXPECT_EQ(fs.LastErrorValue(), c.number) << c.file;
         EXPECT_FALSE(fs.LogMode()) << c.file;
     }
-    EXPECT_TRUE(std::filesystem::is_directory(lib.Root().Path() + "adir"));  // never deleted
+    EXPECT_TRUE(std::filesystem::is_directory(lib.Root().Path() + "adir")); // never deleted
 }
 
 TEST_F(DiagnosticsTest, SecondObjectMakesFailuresSilentAgain) {
@@ -138,7 +143,7 @@ TEST_F(DiagnosticsTest, SecondObjectMakesFailuresSilentAgain) {
     auto second = std::make_unique<FeedSpeedClass>();
     FailingLookup(first);
     EXPECT_TRUE(boxes.empty());
-    second->SuperDebugMode(false);  // setting a switch once more decides again
+    second->SuperDebugMode(false); // setting a switch once more decides again
     EXPECT_TRUE(QuietErrors());
     first.DebugMode(true);
     FailingLookup(first);

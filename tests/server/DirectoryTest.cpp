@@ -17,7 +17,8 @@ protected:
         AddMaterialRow(db, 9, "O'Neil alloy");
         AddClassRow(db, 4, "Zeta");
         AddClassRow(db, 2, "Alpha");
-        for (const char* tool : {"HSS", "CARBIDE", "COBALT"}) AddTableRow(db, 7, 2, 11, tool);
+        for (const char* tool : {"HSS", "CARBIDE", "COBALT"})
+            AddTableRow(db, 7, 2, 11, tool);
         AddTableRow(db, 7, 2, 1, "CERAMIC");
         AddTableRow(db, 3, 2, 11, "SPADE BLADE");
     }
@@ -27,7 +28,7 @@ TEST_F(DirectoryTest, MaterialsByPositionAndByName) {
     FeedSpeedClass& fs = Create();
     EXPECT_EQ(fs.MaterialCount(), 4);
     EXPECT_EQ(fs.MaterialName(V(0)), "4");
-    EXPECT_EQ(fs.MaterialName(V(1)), "Al 6061");  // sorted as stored (" Al"), answered trimmed
+    EXPECT_EQ(fs.MaterialName(V(1)), "Al 6061"); // sorted as stored (" Al"), answered trimmed
     EXPECT_EQ(fs.MaterialName(V(2)), "1212");
     EXPECT_EQ(fs.MaterialName(V(4)), "Steel 1020");
     EXPECT_EQ(fs.MaterialName(V(5)), "");
@@ -38,13 +39,15 @@ TEST_F(DirectoryTest, MaterialsByPositionAndByName) {
         int index;
     } cases[] = {{V("  steel 1020 "), 7}, {V("o'neil ALLOY"), 9}, {V("1212"), 1}, {V(1212), 1},
                  {V("Steel"), 0},         {V("' OR 1=1 --"), 0}};
-    for (const Case& c : cases) EXPECT_EQ(fs.MaterialIndex(c.name), c.index) << c.name.DisplayText();
+    for (const Case& c : cases)
+        EXPECT_EQ(fs.MaterialIndex(c.name), c.index) << c.name.DisplayText();
     EXPECT_EQ(fs.LastErrorValue(), 0);
 }
 
 TEST_F(DirectoryTest, TemplateHiddenBySetting) {
     for (const char* value : {"True", "1", "-1"}) {
-        WriteSettings(std::string("[settings]\ndata path=") + lib.Root().Path() + "\n1212 hidden=" + value + "\n");
+        WriteSettings(std::string("[settings]\ndata path=") + lib.Root().Path() + "\n1212 hidden=" + value +
+                      "\n");
         FeedSpeedClass& fs = Create();
         EXPECT_EQ(fs.MaterialCount(), 3) << value;
         EXPECT_EQ(fs.MaterialName(V(1)), "Al 6061") << value;
@@ -63,7 +66,7 @@ TEST_F(DirectoryTest, NewMaterialsAppearAfterAReloadOnly) {
     FeedSpeedClass& fs = Create();
     EXPECT_EQ(fs.MaterialCount(), 4);
     AddMaterialRow(db, 12, "Zinc");
-    EXPECT_EQ(fs.MaterialCount(), 4);  // cached per object
+    EXPECT_EQ(fs.MaterialCount(), 4); // cached per object
     EXPECT_EQ(Create().MaterialCount(), 5);
 }
 
@@ -74,7 +77,7 @@ TEST_F(DirectoryTest, Classes) {
     EXPECT_EQ(fs.ClassName(V(0)), "2");
     EXPECT_EQ(fs.ClassName(V(101)), "");
     AddClassRow(db, 5, "Aaa");
-    EXPECT_EQ(fs.ClassName(V(-1)), "");  // reloads
+    EXPECT_EQ(fs.ClassName(V(-1)), ""); // reloads
     EXPECT_EQ(fs.ClassName(V(1)), "Aaa");
     EXPECT_EQ(fs.ClassIndex(V("Zeta")), 4);
     EXPECT_EQ(fs.ClassIndex(V("zeta")), 4);
@@ -87,7 +90,7 @@ TEST_F(DirectoryTest, NoClassesShowsErrorOnlyInDebugMode) {
     EXPECT_EQ(fs.ClassCount(), 0);
     EXPECT_TRUE(boxes.empty());
     fs.DebugMode(true);
-    EXPECT_EQ(fs.ClassCount(), 0);  // loaded again, since the count is still 0
+    EXPECT_EQ(fs.ClassCount(), 0); // loaded again, since the count is still 0
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "GetClassName$ - No classes found in '" + lib.Root().Path() + "Material.mdb'");
     EXPECT_EQ(boxes[0].title, "Error");

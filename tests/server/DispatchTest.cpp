@@ -43,14 +43,15 @@ TEST_F(DispatchTest, ByIdAndByNameWithOutputsWrittenBack) {
     std::vector<DispatchArg> byName = {V("1212")};
     ASSERT_EQ(Call("materialINDEX", DispatchKind::Method, byName, result), DispOk);
     EXPECT_EQ(result, Variant(std::int16_t(1)));
-    EXPECT_EQ(byName[0].value, V("1212"));  // by reference, unchanged
+    EXPECT_EQ(byName[0].value, V("1212")); // by reference, unchanged
 
     // Optional outputs omitted or marked missing.
     std::vector<DispatchArg> all = {V(1), V(1), V(11), V("HSS"), V(0.5), V(0), V(0), V(0)};
     ASSERT_EQ(Call("GetSFData_All", DispatchKind::Method, all, result), DispOk);
     EXPECT_EQ(all[7].value, Variant(80.0));
     EXPECT_TRUE(all[8].missing);
-    std::vector<DispatchArg> marked = {V(1), V(1), V(11), V("HSS"), V(0.5), V(0), V(0), V(0), DispatchArg::Missing(), V(0)};
+    std::vector<DispatchArg> marked = {
+        V(1), V(1), V(11), V("HSS"), V(0.5), V(0), V(0), V(0), DispatchArg::Missing(), V(0)};
     ASSERT_EQ(Call("GetSFData_All", DispatchKind::Method, marked, result), DispOk);
     EXPECT_EQ(marked[9].value, Variant(3.0));
 }
@@ -69,11 +70,14 @@ TEST_F(DispatchTest, ArgumentErrors) {
         {"OperationName", DispatchKind::Method, {V(1), V(2)}, DispBadArgCount},
         {"OperationName", DispatchKind::Method, {DispatchArg::Missing()}, DispArgNotOptional},
         {"OperationColumnTitle", DispatchKind::Method, {V(9), V(1), V("perhaps")}, DispTypeMismatch},
-        {"GetSFData_Drill", DispatchKind::Method, {V(1), V(1), V(11), V(""), V(0.5), V("x"), V(0), V(0)},
+        {"GetSFData_Drill",
+         DispatchKind::Method,
+         {V(1), V(1), V(11), V(""), V(0.5), V("x"), V(0), V(0)},
          DispTypeMismatch},
         {"OperationColumnTitle", DispatchKind::Method, {V(9), V(1), V("True")}, DispOk},
     };
-    for (Case& c : cases) EXPECT_EQ(Call(c.name, c.kind, c.args, result), c.status) << c.name;
+    for (Case& c : cases)
+        EXPECT_EQ(Call(c.name, c.kind, c.args, result), c.status) << c.name;
 }
 
 TEST_F(DispatchTest, PropertiesGetAndPut) {
@@ -90,13 +94,14 @@ TEST_F(DispatchTest, PropertiesGetAndPut) {
 
 TEST_F(DispatchTest, EveryDocumentedMemberIdIsServed) {
     const InterfaceDesc& desc = FeedSpeedInterface();
-    EXPECT_EQ(desc.members.size(), 56u);  // 51 members, 5 of them properties with a get and a put
+    EXPECT_EQ(desc.members.size(), 56u); // 51 members, 5 of them properties with a get and a put
     for (const MemberDesc& m : desc.members) {
         std::vector<DispatchArg> args;
         for (const ParamDesc& p : m.params)
-            args.push_back(p.optional ? DispatchArg::Missing() : DispatchArg(p.type == ParamType::Text ? V("") : V(0)));
+            args.push_back(p.optional ? DispatchArg::Missing()
+                                      : DispatchArg(p.type == ParamType::Text ? V("") : V(0)));
         Variant result;
-        if (m.name.rfind("Edit", 0) == 0) continue;  // would start a program
+        if (m.name.rfind("Edit", 0) == 0) continue; // would start a program
         EXPECT_EQ(object_->Invoke(m.id, m.kind, args, result), DispOk) << m.name;
         if (m.result) {
             EXPECT_FALSE(result.IsEmpty()) << m.name;
@@ -111,10 +116,11 @@ TEST_F(DispatchTest, RegistrationExports) {
     EXPECT_EQ(r->classId, "{754FF97C-D023-41C6-8065-CAFE88B0EEEC}");
     EXPECT_EQ(r->libraryId, "{914FA9C4-ED45-4ED7-BB2A-3C9F6822F5D2}");
     EXPECT_EQ(r->threadingModel, "Apartment");
-    EXPECT_EQ(r->modulePath, ExecutablePath());  // the module holding the server: this test here
+    EXPECT_EQ(r->modulePath, ExecutablePath()); // the module holding the server: this test here
     RegValue help;
-    EXPECT_EQ(RegQueryValue(Hive::CurrentUser, "Software\\Classes\\TypeLib\\{914FA9C4-ED45-4ED7-BB2A-3C9F6822F5D2}\\1.0",
-                            "", help),
+    EXPECT_EQ(RegQueryValue(Hive::CurrentUser,
+                            "Software\\Classes\\TypeLib\\{914FA9C4-ED45-4ED7-BB2A-3C9F6822F5D2}\\1.0", "",
+                            help),
               RegOk);
     EXPECT_EQ(help.text, "QPX Feed/Speed Server");
     EXPECT_EQ(DllUnregisterServer(), DispOk);
@@ -126,7 +132,7 @@ TEST_F(DispatchTest, RegistrationExports) {
     EXPECT_EQ(DllGetClassObject("754ff97c-d023-41c6-8065-cafe88b0eeec", "Other", &f), DispNoInterface);
     EXPECT_EQ(f, nullptr);
 
-    EXPECT_EQ(DllCanUnloadNow(), 0);  // this fixture's object lives
+    EXPECT_EQ(DllCanUnloadNow(), 0); // this fixture's object lives
     object_.reset();
     object.reset();
     EXPECT_EQ(DllCanUnloadNow(), 1);

@@ -38,7 +38,7 @@ TEST_F(ServerTest, HostProcessCallsTheRegisteredLibraryThroughTheCInterface) {
 
     int exitCode = -1;
     auto before = RunHost("QPXZelbrin.FeedSpeedClass 1212", exitCode);
-    EXPECT_EQ(before["load"], "7");  // not registered yet
+    EXPECT_EQ(before["load"], "7"); // not registered yet
 
     std::string detail;
     ASSERT_EQ(RegisterServerLibrary(ZELBRIN32_PATH, &detail), DispOk) << detail;
@@ -48,11 +48,11 @@ TEST_F(ServerTest, HostProcessCallsTheRegisteredLibraryThroughTheCInterface) {
     EXPECT_EQ(out["create"], "0");
     EXPECT_EQ(out["unload_before"], "1");
     EXPECT_EQ(out["unload_alive"], "0");
-    EXPECT_EQ(out["MaterialIndex"], "0,2,1");  // status, 16-bit integer, 1
+    EXPECT_EQ(out["MaterialIndex"], "0,2,1"); // status, 16-bit integer, 1
     EXPECT_EQ(out["id"], "0,0x60030028");
     EXPECT_EQ(out["Drill"], "0,310,0.008,3");
-    EXPECT_EQ(out["All"], "0,80,255");  // the missing output stays missing
-    EXPECT_EQ(out["OperationName44"], "0,8,1");  // the one-character text of code 0
+    EXPECT_EQ(out["All"], "0,80,255");          // the missing output stays missing
+    EXPECT_EQ(out["OperationName44"], "0,8,1"); // the one-character text of code 0
     EXPECT_EQ(out["RaiseErrors"], "0,11,-1");
     EXPECT_EQ(out["unknown"], "1,1,Unknown name: NoSuchMember");
     EXPECT_EQ(out["too_few"], "3");

@@ -52,10 +52,11 @@ TEST_F(LookupTest, ValuesCopiedPerOperation) {
     struct Case {
         int op;
         Out expected;
-    } cases[] = {{4, {10, 0.5, 0}},  {11, {10, 0.5, 3}}, {31, {10, 0.5, 3}}, {37, {10, 0.5, 3}},
-                 {15, {10, 0, 0}},   {20, {10, 0, 0}},   {29, {10, 0, 0}},   {34, {10, 0, 0}},
-                 {35, {10, 0, 0}},   {23, {10, 0, 0}},   {32, {10, 0.5, 0}}, {38, {10, 0.5, 0}}};
-    for (const Case& c : cases) AddTable(1, 1, c.op, "T", {1}, {}, three);
+    } cases[] = {{4, {10, 0.5, 0}}, {11, {10, 0.5, 3}}, {31, {10, 0.5, 3}}, {37, {10, 0.5, 3}},
+                 {15, {10, 0, 0}},  {20, {10, 0, 0}},   {29, {10, 0, 0}},   {34, {10, 0, 0}},
+                 {35, {10, 0, 0}},  {23, {10, 0, 0}},   {32, {10, 0.5, 0}}, {38, {10, 0.5, 0}}};
+    for (const Case& c : cases)
+        AddTable(1, 1, c.op, "T", {1}, {}, three);
     Create();
     for (const Case& c : cases) {
         Out o = All(V(1), V(1), c.op, "T", V(1));
@@ -67,13 +68,14 @@ TEST_F(LookupTest, ValuesCopiedPerOperation) {
 
 TEST_F(LookupTest, EndMillColumnPairs) {
     AddTable(1, 1, 9, "HSS", {0.1f}, {0.25f, 0.5f, 1.0f, 0, 0, 0}, {100, 0.001f, 200, 0.002f, 300, 0.003f});
-    AddTable(1, 1, 10, "HSS", {0.1f}, {0, 0}, {100, 0.001f});  // no column header
+    AddTable(1, 1, 10, "HSS", {0.1f}, {0, 0}, {100, 0.001f}); // no column header
     Create();
     struct Case {
         double col;
         double speed;
     } cases[] = {{0.4, 200}, {0.25, 100}, {0, 100}, {2.0, 300}};
-    for (const Case& c : cases) EXPECT_EQ(All(V(1), V(1), 9, "HSS", V(0.1), V(c.col)).d1, c.speed) << c.col;
+    for (const Case& c : cases)
+        EXPECT_EQ(All(V(1), V(1), 9, "HSS", V(0.1), V(c.col)).d1, c.speed) << c.col;
     EXPECT_EQ(All(V(1), V(1), 9, "HSS", V(0.1), V(0.4)).d2, double(0.002f));
     // GetSFData uses the first pair.
     double speed = 0, feed = 0;
@@ -116,16 +118,16 @@ TEST_F(LookupTest, ToolChoiceAndMissingTables) {
     AddTable(1, 1, 11, "CARBIDE", {1}, {}, {250, 0.008f, 4});
     AddTable(1, 1, 11, "O'BRIEN", {1}, {}, {60, 0.005f, 2});
     Create();
-    EXPECT_EQ(All(V(1), V(1), 11, "", V(0.5)).d1, 250);  // first tool in name order
+    EXPECT_EQ(All(V(1), V(1), 11, "", V(0.5)).d1, 250); // first tool in name order
     EXPECT_EQ(All(V(1), V(1), 11, "o'brien", V(0.5)).d1, 60);
-    EXPECT_EQ(All(V("1"), V(1.0), 11, "HSS", V("0.5")).d1, 80);  // numbers as texts
+    EXPECT_EQ(All(V("1"), V(1.0), 11, "HSS", V("0.5")).d1, 80); // numbers as texts
 
     Out o = All(V(1), V(1), 11, "NO'NE", V(0.5));
     EXPECT_EQ(o.d1, 0);
     EXPECT_EQ(object->LastErrorValue(), 10002);
     EXPECT_EQ(object->LastErrorMessage(),
               "No S&F data for [MATINDEX]=1 AND [CLASSINDEX]=1 AND [OPINDEX]=11 AND [TOOLNAME]='NO''NE'");
-    EXPECT_TRUE(boxes.empty());  // quiet outside debug mode
+    EXPECT_TRUE(boxes.empty()); // quiet outside debug mode
 
     // A material given by name, or a fractional key, answers 0 and sets no last error... except
     // that a fractional key is a well-formed number that simply matches nothing.
@@ -167,20 +169,93 @@ TEST_F(LookupTest, OperationSpecificMembers) {
         std::function<std::vector<double>()> call;
         std::vector<double> expected;
     } cases[] = {
-        {"CylindricalID", [&] { double a = -1, b = -1; fs.GetSFData_CylindricalID(V(1), V(1), "", V(1.5), a, b); return std::vector{a, b}; }, {120, f(0.003f)}},
-        {"CylindricalOD", [&] { double a = -1, b = -1; fs.GetSFData_CylindricalOD(V(1), V(1), "", V(1.5), a, b); return std::vector{a, b}; }, {120, f(0.004f)}},
-        {"SPThread between headers", [&] { double a = -1, b = -1; fs.GetSFData_SPThread(V(1), V(1), "HSS", V(12), a, b); return std::vector{a, b}; }, {60, 6}},
-        {"Surface", [&] { double a = -1; fs.GetSFData_Surface(V(1), V(1), "", V(0.0015), a); return std::vector{a}; }, {80}},
-        {"RSGrind", [&] { double a = -1, b = -1, c = -1; fs.GetSFData_RSGrind(V(1), V(1), "", V(5), a, b, c); return std::vector{a, b, c}; }, {5000, f(0.002f), f(0.0005f)}},
-        {"CenterlessThrufeed", [&] { double a = -1, b = -1; fs.GetSFData_CenterlessThrufeed(V(1), V(1), "", V(1), a, b); return std::vector{a, b}; }, {90, f(0.003f)}},
-        {"Drill", [&] { double a = -1, b = -1, c = -1; fs.GetSFData_Drill(V(1), V(1), V(11), "HSS", V(0.5), a, b, c); return std::vector{a, b, c}; }, {80, f(0.008f), 3}},
-        {"Drill on a gun drill", [&] { double a = -1, b = -1, c = -1; fs.GetSFData_Drill(V(1), V(1), V(14), "HSS", V(0.5), a, b, c); return std::vector{a, b, c}; }, {70, f(0.002f), 0}},
-        {"BSaw", [&] { double a = -1, b = -1; fs.GetSFData_BSaw(V(1), V(1), V(32), "", V(1), a, b); return std::vector{a, b}; }, {200, 2.5}},
-        {"Lapp", [&] { double a = -1; fs.GetSFData_Lapp(V(1), V(1), V(34), "", V(1), a); return std::vector{a}; }, {f(0.0001f)}},
-        {"Hone", [&] { double a = -1; fs.GetSFData_Hone(V(1), V(1), V(35), "", V(1), a); return std::vector{a}; }, {f(0.001f)}},
-        {"Hone without a table", [&] { double a = -1; fs.GetSFData_Hone(V(2), V(1), V(35), "", V(1), a); return std::vector{a}; }, {0}},
+        {"CylindricalID",
+         [&] {
+             double a = -1, b = -1;
+             fs.GetSFData_CylindricalID(V(1), V(1), "", V(1.5), a, b);
+             return std::vector{a, b};
+         },
+         {120, f(0.003f)}},
+        {"CylindricalOD",
+         [&] {
+             double a = -1, b = -1;
+             fs.GetSFData_CylindricalOD(V(1), V(1), "", V(1.5), a, b);
+             return std::vector{a, b};
+         },
+         {120, f(0.004f)}},
+        {"SPThread between headers",
+         [&] {
+             double a = -1, b = -1;
+             fs.GetSFData_SPThread(V(1), V(1), "HSS", V(12), a, b);
+             return std::vector{a, b};
+         },
+         {60, 6}},
+        {"Surface",
+         [&] {
+             double a = -1;
+             fs.GetSFData_Surface(V(1), V(1), "", V(0.0015), a);
+             return std::vector{a};
+         },
+         {80}},
+        {"RSGrind",
+         [&] {
+             double a = -1, b = -1, c = -1;
+             fs.GetSFData_RSGrind(V(1), V(1), "", V(5), a, b, c);
+             return std::vector{a, b, c};
+         },
+         {5000, f(0.002f), f(0.0005f)}},
+        {"CenterlessThrufeed",
+         [&] {
+             double a = -1, b = -1;
+             fs.GetSFData_CenterlessThrufeed(V(1), V(1), "", V(1), a, b);
+             return std::vector{a, b};
+         },
+         {90, f(0.003f)}},
+        {"Drill",
+         [&] {
+             double a = -1, b = -1, c = -1;
+             fs.GetSFData_Drill(V(1), V(1), V(11), "HSS", V(0.5), a, b, c);
+             return std::vector{a, b, c};
+         },
+         {80, f(0.008f), 3}},
+        {"Drill on a gun drill",
+         [&] {
+             double a = -1, b = -1, c = -1;
+             fs.GetSFData_Drill(V(1), V(1), V(14), "HSS", V(0.5), a, b, c);
+             return std::vector{a, b, c};
+         },
+         {70, f(0.002f), 0}},
+        {"BSaw",
+         [&] {
+             double a = -1, b = -1;
+             fs.GetSFData_BSaw(V(1), V(1), V(32), "", V(1), a, b);
+             return std::vector{a, b};
+         },
+         {200, 2.5}},
+        {"Lapp",
+         [&] {
+             double a = -1;
+             fs.GetSFData_Lapp(V(1), V(1), V(34), "", V(1), a);
+             return std::vector{a};
+         },
+         {f(0.0001f)}},
+        {"Hone",
+         [&] {
+             double a = -1;
+             fs.GetSFData_Hone(V(1), V(1), V(35), "", V(1), a);
+             return std::vector{a};
+         },
+         {f(0.001f)}},
+        {"Hone without a table",
+         [&] {
+             double a = -1;
+             fs.GetSFData_Hone(V(2), V(1), V(35), "", V(1), a);
+             return std::vector{a};
+         },
+         {0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.call(), c.expected) << c.what;
 }
 
 TEST_F(LookupTest, KnurlingRelativeToTheTemplate) {
@@ -199,8 +274,8 @@ TEST_F(LookupTest, KnurlingRelativeToTheTemplate) {
         {1, V("1"), 170, 0.013},
         {2, V(1), 170.0f * 0.5f, 0.013 * 0.5f},
         {2, V(2), 160.0f * 0.5f, 0.004 * 0.5f},
-        {3, V(1), 170, 0.013},  // no table: both factors fall back to 1
-        {1, V(3), 160, 0.004},  // an unknown type answers as type 2
+        {3, V(1), 170, 0.013}, // no table: both factors fall back to 1
+        {1, V(3), 160, 0.004}, // an unknown type answers as type 2
     };
     for (const Case& c : cases) {
         double speed = -1, feed = -1;
@@ -209,7 +284,7 @@ TEST_F(LookupTest, KnurlingRelativeToTheTemplate) {
         EXPECT_EQ(feed, c.feed) << c.mat << " type " << c.type.DisplayText();
     }
     double speed = 0, feed = 0;
-    fs.GetSFData_Knurl(V(2), V(1), "HSS", V(0.3), V(1), speed, feed);  // second row: 90/180, 0.006/0.003
+    fs.GetSFData_Knurl(V(2), V(1), "HSS", V(0.3), V(1), speed, feed); // second row: 90/180, 0.006/0.003
     EXPECT_EQ(speed, 170.0f * 0.5f);
     EXPECT_EQ(feed, 0.013 * 2.0f);
     EXPECT_TRUE(boxes.empty());

@@ -36,7 +36,7 @@ TEST_F(ServerTest, HostProgramEntriesInOrder) {
     std::string quirad = lib.Root().Folder("quirad");
     std::string tavrok = lib.Root().Folder("tavrok");
     lib.Root().Write("quirad/settings.ini", "[settings]\n");
-    lib.Root().Write("tavrok/SETTINGS.INI", "[settings]\n");  // found whatever its letter case
+    lib.Root().Write("tavrok/SETTINGS.INI", "[settings]\n"); // found whatever its letter case
 
     PublishWorkingFolder("PELNOX.EXE", empty);
     PublishWorkingFolder("QUIRAD.EXE", quirad.substr(0, quirad.size() - 1));
@@ -79,7 +79,7 @@ TEST_F(ServerTest, LocalMachineEntryIsTakenUnchanged) {
     RegDeleteTree(Hive::CurrentUser, "Software\\Ambrevo");
     RegValue v;
     v.type = RegSz;
-    v.text = work.substr(0, work.size() - 1);  // no separator is added to this entry
+    v.text = work.substr(0, work.size() - 1); // no separator is added to this entry
     RegSetValue(Hive::LocalMachine, "Software\\Varnholt\\Feeds and Speeds", "Feeds and Speeds", v);
     Create();
     ASSERT_EQ(boxes.size(), 1u);
@@ -114,10 +114,10 @@ TEST_F(ServerTest, MissingDataPathOrDatabaseIsError10001) {
 
 TEST_F(ServerTest, QpxDebugModeFromTheEnvironment) {
     struct Case {
-        const char* value;  // nullptr: unset
+        const char* value; // nullptr: unset
         bool on;
-    } cases[] = {{nullptr, false}, {"", false},     {"False", false}, {"FALSE", false}, {"0", false},
-                 {"0.0", false},   {"True", true},  {"1", true},      {"yes", true},    {"anything", true}};
+    } cases[] = {{nullptr, false}, {"", false},    {"False", false}, {"FALSE", false}, {"0", false},
+                 {"0.0", false},   {"True", true}, {"1", true},      {"yes", true},    {"anything", true}};
     for (const Case& c : cases) {
         if (c.value)
             ::setenv("QPX_DEBUG_MODE", c.value, 1);
@@ -132,9 +132,10 @@ TEST_F(ServerTest, QpxDebugModeFromTheEnvironment) {
         ASSERT_EQ(window != nullptr, c.on);
         if (c.on) {
             EXPECT_TRUE(window->visible);
-            EXPECT_EQ(window->DebugText.rfind("\r\nQPX_DEBUG_MODE=True\r\nSub Class_Initialize()\r\nChecking registry for "
-                                              "TAVROK.EXE",
-                                              0),
+            EXPECT_EQ(window->DebugText.rfind(
+                          "\r\nQPX_DEBUG_MODE=True\r\nSub Class_Initialize()\r\nChecking registry for "
+                          "TAVROK.EXE",
+                          0),
                       0u)
                 << window->DebugText;
         }
@@ -147,7 +148,7 @@ TEST_F(ServerTest, EditorsStartOrReportTheFailure) {
     EXPECT_EQ(fs.EditMaterialLibrary(), 0);
     EXPECT_EQ(fs.LastErrorValue(), 53);
     EXPECT_EQ(fs.LastErrorMessage(), "File not found");
-    EXPECT_EQ(fs.LastErrorValue(), 53);  // reading it does not clear it
+    EXPECT_EQ(fs.LastErrorValue(), 53); // reading it does not clear it
 
     std::string program = lib.Root().Write("prog/Gantrel", "#!/bin/sh\nexit 0\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);

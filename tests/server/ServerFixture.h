@@ -31,14 +31,16 @@ struct Box {
 class ServerTest : public ::testing::Test {
 protected:
     ServerTest() {
-        previousBox_ = zb::SetMessageBoxHook([this](const std::string& text, const std::string& title, int style) {
-            boxes.push_back({text, title, style});
-            return boxAnswer;
-        });
+        previousBox_ =
+            zb::SetMessageBoxHook([this](const std::string& text, const std::string& title, int style) {
+                boxes.push_back({text, title, style});
+                return boxAnswer;
+            });
         previousSound_ = zb::SetSoundHook([this](zb::Sound) { ++sounds; });
         ::unsetenv("QPX_DEBUG_MODE");
         work = lib.Root().Folder("work");
-        WriteSettings("[settings]\ndata path=" + lib.Root().Path() + "\nprogram path=" + lib.Root().Path() + "prog/\n");
+        WriteSettings("[settings]\ndata path=" + lib.Root().Path() + "\nprogram path=" + lib.Root().Path() +
+                      "prog/\n");
         PublishWorkingFolder("ZELBRIN.EXE", work);
         db = lib.Open();
         db.Execute("INSERT INTO HEADERTABLE VALUES (0)");
@@ -96,9 +98,17 @@ private:
     int format_ = 0;
 };
 
-inline zb::Variant V(int v) { return zb::Variant(static_cast<std::int32_t>(v)); }
-inline zb::Variant V(double v) { return zb::Variant(v); }
-inline zb::Variant V(const char* v) { return zb::Variant(v); }
-inline zb::Variant V(const std::string& v) { return zb::Variant(v); }
+inline zb::Variant V(int v) {
+    return zb::Variant(static_cast<std::int32_t>(v));
+}
+inline zb::Variant V(double v) {
+    return zb::Variant(v);
+}
+inline zb::Variant V(const char* v) {
+    return zb::Variant(v);
+}
+inline zb::Variant V(const std::string& v) {
+    return zb::Variant(v);
+}
 
 } // namespace zbtest

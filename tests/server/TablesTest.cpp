@@ -16,9 +16,17 @@ TEST_F(ServerTest, RawBinaryTable) {
         Variant row, column;
         double expected;
     } cases[] = {
-        {V(2), V(1), 450},           {V(0), V(2), 2.5},      {V(3), V(0), double(0.3f)}, {V(0), V(0), 0},
-        {V(3), V(2), double(0.03f)}, {V(4), V(1), 0},        {V(50), V(50), 0},          {V(51), V(1), 0},
-        {V(1), V(-1), 0},            {V(1.6), V(0.9), 450},  {V("x"), V(1), 0},
+        {V(2), V(1), 450},
+        {V(0), V(2), 2.5},
+        {V(3), V(0), double(0.3f)},
+        {V(0), V(0), 0},
+        {V(3), V(2), double(0.03f)},
+        {V(4), V(1), 0},
+        {V(50), V(50), 0},
+        {V(51), V(1), 0},
+        {V(1), V(-1), 0},
+        {V(1.6), V(0.9), 450},
+        {V("x"), V(1), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fs.SFData(V(2), V(1), V(18), "HSS", c.row, c.column), c.expected)
@@ -27,7 +35,7 @@ TEST_F(ServerTest, RawBinaryTable) {
     EXPECT_EQ(fs.SFData(V(2), V(1), V(18), "", V(1), V(1)), 0);
     EXPECT_EQ(fs.SFDataMaxRow(V(2), V(0), V(18), "HSS"), 0);
     EXPECT_EQ(fs.SFDataMaxRow(V(2), V("Steel"), V(18), "HSS"), 0);
-    EXPECT_EQ(fs.SFDataMaxRow(V(2), V(1), V(18), "hss"), 3);  // tool names match without regard to case
+    EXPECT_EQ(fs.SFDataMaxRow(V(2), V(1), V(18), "hss"), 3); // tool names match without regard to case
     EXPECT_EQ(fs.LastErrorValue(), 0);
     EXPECT_TRUE(boxes.empty());
 }
@@ -43,7 +51,7 @@ TEST_F(ServerTest, RawTextTableKeepsDoublePrecision) {
     EXPECT_EQ(fs.SFData(V(2), V(1), V(18), "O'BRIEN", V(1), V(1)), 0);
 
     AddTableRow(db, 1, 2, 19, "HSS", "0.1", "0.3", "0.7");
-    EXPECT_EQ(fs.SFData(V(2), V(1), V(19), "HSS", V(1), V(0)), 0.1);  // not the single nearest 0.1
+    EXPECT_EQ(fs.SFData(V(2), V(1), V(19), "HSS", V(1), V(0)), 0.1); // not the single nearest 0.1
     EXPECT_EQ(fs.SFData(V(2), V(1), V(19), "HSS", V(0), V(1)), 0.3);
     EXPECT_EQ(fs.SFData(V(2), V(1), V(19), "HSS", V(1), V(1)), 0.7);
 }

@@ -76,11 +76,20 @@ std::string Shown(const Variant& v) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\0': out += "\\0"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+        case '\0':
+            out += "\\0";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
         }
     }
     return v.IsText() ? "\"" + out + "\"" : out;
@@ -99,12 +108,18 @@ Variant ArgumentValue(const std::string& text) {
 
 const char* TypeName(ParamType t) {
     switch (t) {
-    case ParamType::Variant: return "Variant";
-    case ParamType::Text: return "String";
-    case ParamType::Double: return "Double";
-    case ParamType::Boolean: return "Boolean";
-    case ParamType::Integer: return "Integer";
-    case ParamType::Long: return "Long";
+    case ParamType::Variant:
+        return "Variant";
+    case ParamType::Text:
+        return "String";
+    case ParamType::Double:
+        return "Double";
+    case ParamType::Boolean:
+        return "Boolean";
+    case ParamType::Integer:
+        return "Integer";
+    case ParamType::Long:
+        return "Long";
     }
     return "?";
 }
@@ -113,12 +128,14 @@ void ListMembers(const InterfaceDesc& desc) {
     for (const MemberDesc& m : desc.members) {
         char id[16];
         std::snprintf(id, sizeof id, "0x%08X", static_cast<unsigned>(m.id));
-        const char* kind = m.kind == DispatchKind::Method ? "method" : m.kind == DispatchKind::PropertyGet ? "get" : "put";
+        const char* kind = m.kind == DispatchKind::Method        ? "method"
+                           : m.kind == DispatchKind::PropertyGet ? "get"
+                                                                 : "put";
         std::cout << id << "  " << kind << "  " << m.name << "(";
         for (std::size_t i = 0; i < m.params.size(); ++i) {
             const ParamDesc& p = m.params[i];
-            std::cout << (i ? ", " : "") << (p.optional ? "[" : "") << (p.byRef ? "ByRef " : "") << p.name << " As "
-                      << TypeName(p.type) << (p.optional ? "]" : "");
+            std::cout << (i ? ", " : "") << (p.optional ? "[" : "") << (p.byRef ? "ByRef " : "") << p.name
+                      << " As " << TypeName(p.type) << (p.optional ? "]" : "");
         }
         std::cout << ")";
         if (m.result) std::cout << " As " << TypeName(*m.result);
@@ -141,11 +158,13 @@ int RunCall(Dispatch& object, const Call& call) {
     }
     if (member == nullptr) {
         std::cerr << "zelbrin-query: " << call.member << ": "
-                  << DispatchStatusText(desc.IdOfName(call.member) ? DispMemberNotFound : DispUnknownName) << "\n";
+                  << DispatchStatusText(desc.IdOfName(call.member) ? DispMemberNotFound : DispUnknownName)
+                  << "\n";
         return 4;
     }
     std::vector<DispatchArg> args;
-    for (const std::string& a : call.args) args.emplace_back(ArgumentValue(a));
+    for (const std::string& a : call.args)
+        args.emplace_back(ArgumentValue(a));
     for (std::size_t i = args.size(); i < member->params.size(); ++i) {
         const ParamDesc& p = member->params[i];
         if (p.byRef && p.type == ParamType::Double)
@@ -182,7 +201,9 @@ void PrintLastError(Dispatch& object) {
     std::cout << "LastErrorValue = " << Shown(value) << "\nLastErrorMessage = " << Shown(message) << "\n";
 }
 
-std::string DefaultLibrary() { return ExecutableFolder() + "../lib/libzelbrin32.so"; }
+std::string DefaultLibrary() {
+    return ExecutableFolder() + "../lib/libzelbrin32.so";
+}
 
 } // namespace
 
@@ -238,7 +259,8 @@ int main(int argc, char** argv) {
     std::string detail;
     if (onlyUnregister) {
         int status = UnregisterServerLibrary(library.empty() ? DefaultLibrary() : library, &detail);
-        if (status != DispOk) std::cerr << "zelbrin-query: " << DispatchStatusText(status) << " " << detail << "\n";
+        if (status != DispOk)
+            std::cerr << "zelbrin-query: " << DispatchStatusText(status) << " " << detail << "\n";
         return status == DispOk ? 0 : 3;
     }
     if (!library.empty() || onlyRegister) {
@@ -268,8 +290,8 @@ int main(int argc, char** argv) {
         if (status == DispOk) status = CreateObject(progId, object, &detail);
     }
     if (status != DispOk) {
-        std::cerr << "zelbrin-query: cannot create " << progId << ": " << DispatchStatusText(status) << " (" << detail
-                  << ")\n";
+        std::cerr << "zelbrin-query: cannot create " << progId << ": " << DispatchStatusText(status) << " ("
+                  << detail << ")\n";
         return 3;
     }
     if (list) ListMembers(object->Describe());
