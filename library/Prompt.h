@@ -1,7 +1,7 @@
 // Questions and notices of library routines (compaction, installation) that need an answer
 // from the user. The editor installs its prompt service as the hook; without one the
 // question goes to the platform message-box hook, whose default writes it to standard error
-// and answers the style's first button (the default one: OK, Yes, Abort, Retry).
+// and answers the style's default (OK, Yes, Abort; Cancel for Retry/Cancel).
 //
 // Thread affinity: the hook is process-wide and may be replaced at any time; calls are
 // thread-safe (the hook itself runs on the calling thread).

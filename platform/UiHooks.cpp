@@ -26,7 +26,8 @@ int FirstButton(int style) {
     case MbYesNo:
         return IdYes;
     case MbRetryCancel:
-        return IdRetry;
+        // Nobody is there to fix the cause: retrying on our own would loop for ever.
+        return IdCancel;
     default:
         return IdOk;
     }

@@ -26,7 +26,8 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 SoundHook SetSoundHook(SoundHook hook);
 
 // Shows a message box through the hook. The default writes "title: text" to standard error
-// and answers the first button of the style (OK, Abort, Yes, Retry).
+// and answers the first button of the style (OK, Abort, Yes), but Cancel for Retry/Cancel, so
+// that an unattended failure never retries for ever.
 int ShowMessageBox(const std::string& text, const std::string& title, int style);
 void PlaySound(Sound sound);
 

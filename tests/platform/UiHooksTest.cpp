@@ -13,7 +13,7 @@ TEST(UiHooks, TheDefaultMessageBoxWritesToStandardErrorAndAnswersTheFirstButton)
         {MbAbortRetryIgnore, IdAbort},
         {MbYesNoCancel, IdYes},
         {MbYesNo | MbQuestion, IdYes},
-        {MbRetryCancel | MbCritical, IdRetry},
+        {MbRetryCancel | MbCritical, IdCancel},  // never an endless unattended retry
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
