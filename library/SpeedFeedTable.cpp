@@ -32,7 +32,13 @@ float SingleFromBytes(const std::array<std::uint8_t, 4>& b) noexcept {
 float GroupValue(const char32_t* chars, std::size_t available) noexcept {
     std::array<std::uint8_t, 4> bytes{};
     for (std::size_t k = 0; k < 4 && k < available; ++k) {
-        auto byte = CharToCp1252(chars[k]);
+        char32_t ch = chars[k];
+        // Most characters stand for their own number; only 0x80..0x9F differ.
+        if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
+            bytes[k] = static_cast<std::uint8_t>(ch);
+            continue;
+        }
+        auto byte = CharToCp1252(ch);
         if (!byte) return 0;
         bytes[k] = *byte;
     }
