@@ -36,9 +36,12 @@ std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, do
                                      std::string_view toolName);
 
 // NAME<column> of every material in name order (column 1..4), optionally without the
-// template "1212"; null names read as "".
+// template "1212"; null names read as "", names as stored (callers trim). Hiding the template
+// also drops rows whose NAME1 is null, as the comparison NAME1<>'1212' does.
 std::vector<std::string> MaterialNameList(Connection& connection, int nameColumn, bool hideTemplate);
-// MATINDEX of the first material whose NAME<column> equals the name; 0 when none.
+// MATINDEX of the first material whose NAME<column> equals the name (without regard to letter
+// case; the name as given, callers trim); 0 when none. Column 0 means 1; other columns outside
+// 1..4 throw 5.
 int MaterialIndexOf(Connection& connection, std::string_view name, int nameColumn = 1);
 
 // CLASSNAME of every class in name order (null read as "").
