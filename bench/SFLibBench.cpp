@@ -25,10 +25,13 @@ SpeedFeedTable Sample(int rows, int cols) {
     SpeedFeedTable t;
     t.Rows = static_cast<std::int16_t>(rows);
     t.Cols = static_cast<std::int16_t>(cols);
-    for (int i = 1; i <= rows; ++i) t.Cell[i][0] = 0.0625f * static_cast<float>(i);
-    for (int k = 1; k <= cols; ++k) t.Cell[0][k] = 0.125f * static_cast<float>(k);
     for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= cols; ++j) t.Cell[i][j] = j % 2 ? 125.0f + static_cast<float>(i) : 0.001f * static_cast<float>(i);
+        t.Cell[i][0] = 0.0625f * static_cast<float>(i);
+    for (int k = 1; k <= cols; ++k)
+        t.Cell[0][k] = 0.125f * static_cast<float>(k);
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            t.Cell[i][j] = j % 2 ? 125.0f + static_cast<float>(i) : 0.001f * static_cast<float>(i);
     return t;
 }
 
@@ -43,14 +46,16 @@ void Baseline(benchmark::State& state, int rows, int cols) {
     SpeedFeedTable source = Sample(rows, cols);
     std::vector<float> flat;
     for (int i = 0; i <= rows; ++i)
-        for (int j = 0; j <= cols; ++j) flat.push_back(source.Cell[i][j]);
+        for (int j = 0; j <= cols; ++j)
+            flat.push_back(source.Cell[i][j]);
     for (auto _ : state) {
         SpeedFeedTable t;
         t.Rows = static_cast<std::int16_t>(rows);
         t.Cols = static_cast<std::int16_t>(cols);
         std::size_t n = 0;
         for (int i = 0; i <= rows; ++i)
-            for (int j = 0; j <= cols; ++j) t.Cell[i][j] = flat[n++];
+            for (int j = 0; j <= cols; ++j)
+                t.Cell[i][j] = flat[n++];
         benchmark::DoNotOptimize(t);
     }
 }
@@ -80,7 +85,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     std::map<std::string, double> times;
 };
@@ -88,7 +94,8 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::pair<const char*, std::pair<int, int>> shapes[] = {{"drill19x3", {19, 3}}, {"largest30x20", {30, 20}}};
+    const std::pair<const char*, std::pair<int, int>> shapes[] = {{"drill19x3", {19, 3}},
+                                                                  {"largest30x20", {30, 20}}};
     for (const auto& [name, shape] : shapes) {
         auto [rows, cols] = shape;
         std::string n = name;
@@ -107,7 +114,8 @@ int main(int argc, char** argv) {
         if (base <= 0) continue;
         for (const char* what : {"load_binary", "load_text", "save_binary", "save_text"}) {
             auto it = reporter.times.find(std::string(what) + "/" + name);
-            if (it != reporter.times.end()) std::printf("  %-12s %-13s %8.1f x\n", what, name, it->second / base);
+            if (it != reporter.times.end())
+                std::printf("  %-12s %-13s %8.1f x\n", what, name, it->second / base);
         }
     }
     benchmark::Shutdown();

@@ -30,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     zb::SFDataFormat = flags & 1 ? zb::SFFormatText : zb::SFFormatBinary;
     const std::string answer = flags & 2 ? "A" : "I";
-    zb::ScopedTrapHandler trap([&](const std::string&, const zb::RuntimeError&, const std::string&) { return answer; });
-    zb::SetDebugTraceHandler(flags & 4 ? zb::DebugTraceHandler([](const std::string&) {}) : zb::DebugTraceHandler());
+    zb::ScopedTrapHandler trap(
+        [&](const std::string&, const zb::RuntimeError&, const std::string&) { return answer; });
+    zb::SetDebugTraceHandler(flags & 4 ? zb::DebugTraceHandler([](const std::string&) {})
+                                       : zb::DebugTraceHandler());
 
     zb::SpeedFeedTable table;
     zb::LoadSFData(texts, table);

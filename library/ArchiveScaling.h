@@ -16,7 +16,7 @@ namespace zb {
 
 constexpr int kCoefficientGroups = 31;
 constexpr int kToolKinds = 5;
-constexpr int kCoefficientFields = kCoefficientGroups * kToolKinds * 2;  // 310
+constexpr int kCoefficientFields = kCoefficientGroups * kToolKinds * 2; // 310
 
 // Speed and feed percentages by coefficient group 1..31 and tool kind 1..5 (index 0 unused).
 struct ArchiveCoefficients {
@@ -50,7 +50,7 @@ struct ScaleFactors {
 ScaleFactors TableFactors(const ArchiveCoefficients& coefficients, int opIndex, std::string_view toolName);
 
 // Operations whose tables an install replaces by the built-in cutting tables.
-bool IsCuttingOperation(int opIndex) noexcept;  // 40, 41, 42, 43
+bool IsCuttingOperation(int opIndex) noexcept; // 40, 41, 42, 43
 
 // The built-in table of a cutting operation for a material class 0..6 (laser, plasma and
 // oxyfuel share the laser block): Rows 8 or 16, Cols 2, thickness, feed, pierce time. The
@@ -62,7 +62,8 @@ void ApplyCuttingTable(SpeedFeedTable& table, int opIndex, int materialClass);
 // the speed or the feed factor and rounded with RoundPlaces to the operation's places.
 // feedKind2 is the feed factor the third column of operation 31 uses (F of the group and
 // kind 2, without the NITRIDE/COBALT raise).
-void ScaleTableColumns(SpeedFeedTable& table, int opIndex, double speedFactor, double feedFactor, double feedKind2);
+void ScaleTableColumns(SpeedFeedTable& table, int opIndex, double speedFactor, double feedFactor,
+                       double feedKind2);
 
 // What the install does to one template table of a new material: the built-in table for the
 // cutting operations, otherwise the columns scaled by the material's factors. In debug mode

@@ -14,7 +14,8 @@ namespace {
 std::string NameColumn(int nameColumn) {
     if (nameColumn == 0) nameColumn = 1;
     if (nameColumn < 1 || nameColumn > 4)
-        throw RuntimeError(ErrInvalidCall, "Name column " + std::to_string(nameColumn) + " does not exist (1 to 4).");
+        throw RuntimeError(ErrInvalidCall,
+                           "Name column " + std::to_string(nameColumn) + " does not exist (1 to 4).");
     return QuoteIdentifier("NAME" + std::to_string(nameColumn));
 }
 
@@ -32,18 +33,21 @@ std::optional<int> ReadDataFormat(Connection& connection) {
     return static_cast<int>(ToInt16(RoundHalfEven(FieldNumber(st.Column(0)))));
 }
 
-std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, double classIndex, double opIndex,
-                                     std::string_view toolName) {
-    static constexpr const char* kColumns = "SELECT TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE ";
+std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, double classIndex,
+                                     double opIndex, std::string_view toolName) {
+    static constexpr const char* kColumns =
+        "SELECT TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE ";
     Statement st;
     if (toolName.empty()) {
-        st = connection.Query(std::string(kColumns) +
-                                  "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME, rowid LIMIT 1",
-                              {matIndex, classIndex, opIndex});
+        st = connection.Query(
+            std::string(kColumns) +
+                "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME, rowid LIMIT 1",
+            {matIndex, classIndex, opIndex});
     } else {
-        st = connection.Query(std::string(kColumns) +
-                                  "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=? ORDER BY rowid LIMIT 1",
-                              {matIndex, classIndex, opIndex, std::string(toolName)});
+        st = connection.Query(
+            std::string(kColumns) +
+                "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=? ORDER BY rowid LIMIT 1",
+            {matIndex, classIndex, opIndex, std::string(toolName)});
     }
     if (!st.Next()) return std::nullopt;
     SFRecord record;
@@ -58,16 +62,19 @@ std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, do
 std::vector<std::string> MaterialNameList(Connection& connection, int nameColumn, bool hideTemplate) {
     std::string column = NameColumn(nameColumn);
     std::vector<std::string> names;
-    Statement st = hideTemplate
-                       ? connection.Query("SELECT " + column + " FROM MATTABLE WHERE NAME1<>? ORDER BY " + column + ", rowid",
-                                          {"1212"})
-                       : connection.Query("SELECT " + column + " FROM MATTABLE ORDER BY " + column + ", rowid");
-    while (st.Next()) names.push_back(st.ColumnText(0));
+    Statement st =
+        hideTemplate ? connection.Query("SELECT " + column + " FROM MATTABLE WHERE NAME1<>? ORDER BY " +
+                                            column + ", rowid",
+                                        {"1212"})
+                     : connection.Query("SELECT " + column + " FROM MATTABLE ORDER BY " + column + ", rowid");
+    while (st.Next())
+        names.push_back(st.ColumnText(0));
     return names;
 }
 
 int MaterialIndexOf(Connection& connection, std::string_view name, int nameColumn) {
-    Statement st = connection.Query("SELECT MATINDEX FROM MATTABLE WHERE " + NameColumn(nameColumn) + "=? ORDER BY rowid",
+    Statement st = connection.Query("SELECT MATINDEX FROM MATTABLE WHERE " + NameColumn(nameColumn) +
+                                        "=? ORDER BY rowid",
                                     {std::string(name)});
     if (!st.Next()) return 0;
     return WholeNumber(st, 0);
@@ -76,7 +83,8 @@ int MaterialIndexOf(Connection& connection, std::string_view name, int nameColum
 std::vector<std::string> ClassNameList(Connection& connection) {
     std::vector<std::string> names;
     Statement st = connection.Query("SELECT CLASSNAME FROM CLASSTABLE ORDER BY CLASSNAME, rowid");
-    while (st.Next()) names.push_back(st.ColumnText(0));
+    while (st.Next())
+        names.push_back(st.ColumnText(0));
     return names;
 }
 
@@ -89,9 +97,9 @@ int ClassIndexOf(Connection& connection, std::string_view className) {
 
 std::vector<ToolRow> ToolRows(Connection& connection, int matIndex, int classIndex) {
     std::vector<ToolRow> rows;
-    Statement st = connection.Query(
-        "SELECT OPINDEX, TOOLNAME FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? ORDER BY OPINDEX, TOOLNAME, rowid",
-        {matIndex, classIndex});
+    Statement st = connection.Query("SELECT OPINDEX, TOOLNAME FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? "
+                                    "ORDER BY OPINDEX, TOOLNAME, rowid",
+                                    {matIndex, classIndex});
     while (st.Next()) {
         ToolRow row;
         row.opIndex = st.ColumnIsNull(0) ? 0 : st.ColumnDouble(0);

@@ -17,15 +17,20 @@ int WholeColumn(const Statement& st, int column) {
     return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-float SingleColumn(const Statement& st, int column) { return FieldNumber(st.Column(column)); }
+float SingleColumn(const Statement& st, int column) {
+    return FieldNumber(st.Column(column));
+}
 
-constexpr const char* kIdentityColumns = "NAME1, NAME2, NAME3, NAME4, DESCRIPTION, CLASS, DENSITY, HPTURN, HPDRILL, HPMILL";
+constexpr const char* kIdentityColumns =
+    "NAME1, NAME2, NAME3, NAME4, DESCRIPTION, CLASS, DENSITY, HPTURN, HPDRILL, HPMILL";
 
 // The identity's values after those already in `values`.
 void AppendIdentity(std::vector<Variant>& values, const MaterialIdentity& m) {
-    for (const std::string* text : {&m.name1, &m.name2, &m.name3, &m.name4, &m.description}) values.emplace_back(*text);
+    for (const std::string* text : {&m.name1, &m.name2, &m.name3, &m.name4, &m.description})
+        values.emplace_back(*text);
     values.emplace_back(ToInt16(m.materialClass));
-    for (float v : {m.density, m.hpTurn, m.hpDrill, m.hpMill}) values.emplace_back(v);
+    for (float v : {m.density, m.hpTurn, m.hpDrill, m.hpMill})
+        values.emplace_back(v);
 }
 
 // Reads the identity columns starting at column `first`.
@@ -75,32 +80,38 @@ void InsertArchiveMaterial(Connection& connection, const ArchiveMaterial& materi
 }
 
 void InsertSFRow(Connection& connection, const SFTableRow& row) {
-    connection.Execute("INSERT INTO SFTABLE (MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, "
-                       "EMILLRATIOS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                       {ToInt16(row.matIndex), ToInt16(row.classIndex), ToInt16(row.opIndex), row.record.toolName,
-                        row.record.texts.rowData, row.record.texts.colData, row.record.texts.sfData,
-                        row.record.emillRatios});
+    connection.Execute(
+        "INSERT INTO SFTABLE (MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, "
+        "EMILLRATIOS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {ToInt16(row.matIndex), ToInt16(row.classIndex), ToInt16(row.opIndex), row.record.toolName,
+         row.record.texts.rowData, row.record.texts.colData, row.record.texts.sfData,
+         row.record.emillRatios});
 }
 
 std::vector<LibraryMaterial> LibraryMaterials(Connection& connection) {
     std::vector<LibraryMaterial> out;
-    Statement st =
-        connection.Query(std::string("SELECT MATINDEX, ") + kIdentityColumns + " FROM MATTABLE ORDER BY MATINDEX, rowid");
-    while (st.Next()) out.push_back({WholeColumn(st, 0), ReadIdentity(st, 1)});
+    Statement st = connection.Query(std::string("SELECT MATINDEX, ") + kIdentityColumns +
+                                    " FROM MATTABLE ORDER BY MATINDEX, rowid");
+    while (st.Next())
+        out.push_back({WholeColumn(st, 0), ReadIdentity(st, 1)});
     return out;
 }
 
 std::vector<ArchiveMaterial> ArchiveMaterials(Connection& connection) {
     std::vector<ArchiveMaterial> out;
-    Statement st = connection.Query(std::string("SELECT ") + kIdentityColumns + ", DATA FROM MATTABLE ORDER BY NAME1, rowid");
-    while (st.Next()) out.push_back({ReadIdentity(st, 0), st.ColumnText(10)});
+    Statement st = connection.Query(std::string("SELECT ") + kIdentityColumns +
+                                    ", DATA FROM MATTABLE ORDER BY NAME1, rowid");
+    while (st.Next())
+        out.push_back({ReadIdentity(st, 0), st.ColumnText(10)});
     return out;
 }
 
 std::vector<ClassRecord> ClassRecords(Connection& connection) {
     std::vector<ClassRecord> out;
-    Statement st = connection.Query("SELECT CLASSINDEX, CLASSNAME FROM CLASSTABLE ORDER BY CLASSINDEX, rowid");
-    while (st.Next()) out.push_back({WholeColumn(st, 0), st.ColumnText(1)});
+    Statement st =
+        connection.Query("SELECT CLASSINDEX, CLASSNAME FROM CLASSTABLE ORDER BY CLASSINDEX, rowid");
+    while (st.Next())
+        out.push_back({WholeColumn(st, 0), st.ColumnText(1)});
     return out;
 }
 
@@ -134,7 +145,8 @@ int TableRowCount(Connection& connection, std::string_view table) {
     static const char* const tables[] = {"MATTABLE", "SFTABLE", "CLASSTABLE", "HEADERTABLE"};
     for (const char* t : tables) {
         std::string upper(table);
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
         if (upper != t) continue;
         Statement st = connection.Query(std::string("SELECT count(*) FROM ") + QuoteIdentifier(t));
         st.Next();

@@ -19,7 +19,7 @@ namespace zb {
 // Identity and properties of a material, as MATTABLE holds them in both files.
 struct MaterialIdentity {
     std::string name1, name2, name3, name4, description;
-    int materialClass = 0;  // 0 Steel .. 6 Other
+    int materialClass = 0; // 0 Steel .. 6 Other
     float density = 0, hpTurn = 0, hpDrill = 0, hpMill = 0;
 };
 
@@ -30,7 +30,7 @@ struct LibraryMaterial {
 
 struct ArchiveMaterial {
     MaterialIdentity identity;
-    std::string data;  // the 310 percentages separated by ","
+    std::string data; // the 310 percentages separated by ","
 };
 
 struct ClassRecord {
@@ -54,16 +54,16 @@ struct SFTableFilter {
 };
 
 // Writing (the builder).
-void WriteDataFormat(Connection& connection, int format);  // the one HEADERTABLE row
+void WriteDataFormat(Connection& connection, int format); // the one HEADERTABLE row
 void InsertClass(Connection& connection, const ClassRecord& record);
 void InsertMaterial(Connection& connection, const LibraryMaterial& material);
 void InsertArchiveMaterial(Connection& connection, const ArchiveMaterial& material);
 void InsertSFRow(Connection& connection, const SFTableRow& row);
 
 // Reading (the dump tool, tests), in key order.
-std::vector<LibraryMaterial> LibraryMaterials(Connection& connection);  // by MATINDEX
-std::vector<ArchiveMaterial> ArchiveMaterials(Connection& connection);  // by NAME1
-std::vector<ClassRecord> ClassRecords(Connection& connection);           // by CLASSINDEX
+std::vector<LibraryMaterial> LibraryMaterials(Connection& connection); // by MATINDEX
+std::vector<ArchiveMaterial> ArchiveMaterials(Connection& connection); // by NAME1
+std::vector<ClassRecord> ClassRecords(Connection& connection);         // by CLASSINDEX
 // Calls back for every matching row, ordered by material, class, operation and tool.
 void ForEachSFRow(Connection& connection, const SFTableFilter& filter,
                   const std::function<void(const SFTableRow&)>& callback);

@@ -9,8 +9,10 @@ namespace {
 constexpr std::string_view kMarker = "-- @section ";
 
 std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 } // namespace
@@ -21,7 +23,8 @@ std::string SchemaSection(std::string_view script, std::string_view section) {
     std::size_t start = 0;
     while (start <= script.size()) {
         auto end = script.find('\n', start);
-        std::string_view line = script.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            script.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::string_view trimmed = TrimView(line);
         if (trimmed.starts_with(kMarker)) {
             inSection = TrimView(trimmed.substr(kMarker.size())) == section;
@@ -40,7 +43,8 @@ std::string SchemaSection(std::string_view script, std::string_view section) {
 
 Connection CreateDatabaseFile(const std::string& path, std::string_view script, std::string_view section) {
     std::string statements = SchemaSection(script, section);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) KillFile(path + suffix);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        KillFile(path + suffix);
     Connection c = Connection::OpenFile(path, OpenMode::ReadWrite, true);
     Transaction t(c);
     c.ExecuteScript(statements);

@@ -26,11 +26,12 @@ std::optional<int> NewMaterialIndex(Connection& connection) {
     Statement st = connection.Query("SELECT MATINDEX FROM MATTABLE WHERE MATINDEX>0 ORDER BY MATINDEX");
     while (st.Next()) {
         double v = RoundHalfEven(st.ColumnDouble(0));
-        if (v > kMaxMaterialIndex) break;  // ordered: nothing further can fill a gap
+        if (v > kMaxMaterialIndex) break; // ordered: nothing further can fill a gap
         int index = static_cast<int>(v);
         if (index < 1) continue;
         used.set(static_cast<std::size_t>(index));
-        while (lowestFree <= kMaxMaterialIndex && used.test(static_cast<std::size_t>(lowestFree))) ++lowestFree;
+        while (lowestFree <= kMaxMaterialIndex && used.test(static_cast<std::size_t>(lowestFree)))
+            ++lowestFree;
         // A gap below the index just read: no later (larger) index can fill it.
         if (lowestFree < index) break;
     }
@@ -81,7 +82,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void KillDatabaseFiles(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) KillFile(path + suffix);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        KillFile(path + suffix);
 }
 
 } // namespace
@@ -125,7 +127,8 @@ std::vector<EngineError> CompressDatabase(const std::string& path, Connection* m
     if (compacted && IsRegularFile(copy)) {
         ReplaceFile(copy, source);
         if (IsRegularFile(copy)) {
-            errors.push_back({ErrPathFileAccess, "Could not replace '" + source + "' by its compacted copy '" + copy + "'."});
+            errors.push_back({ErrPathFileAccess,
+                              "Could not replace '" + source + "' by its compacted copy '" + copy + "'."});
         }
     }
     // A copy left behind by a failed compaction must never be taken for the database.
@@ -153,8 +156,8 @@ bool RepairDatabase(const std::string& path, Connection* mainConnection) {
         return true;
     }
     for (const EngineError& e : errors)
-        Prompt(LanguageText(577) + "\r" + LanguageText(578) + std::to_string(e.number) + "\r" + e.description, "",
-               MbOkOnly | MbCritical);
+        Prompt(LanguageText(577) + "\r" + LanguageText(578) + std::to_string(e.number) + "\r" + e.description,
+               "", MbOkOnly | MbCritical);
     return false;
 }
 

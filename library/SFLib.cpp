@@ -31,18 +31,19 @@ std::string TraceNumber(float v) {
 float CheckedPartValue(std::string_view part) {
     float v = TextPartValue(part);
     if (std::isinf(v))
-        throw RuntimeError(ErrOverflow, StandardDescription(ErrOverflow) + " (stored value '" + std::string(part) + "')");
+        throw RuntimeError(ErrOverflow,
+                           StandardDescription(ErrOverflow) + " (stored value '" + std::string(part) + "')");
     return v;
 }
 
 [[noreturn]] void BeyondRecord(const char* what, int n, int count, int limit) {
-    throw RuntimeError(ErrSubscriptOutOfRange, StandardDescription(ErrSubscriptOutOfRange) + " (" + what + " " +
-                                                   std::to_string(n) + " of " + std::to_string(count) +
+    throw RuntimeError(ErrSubscriptOutOfRange, StandardDescription(ErrSubscriptOutOfRange) + " (" + what +
+                                                   " " + std::to_string(n) + " of " + std::to_string(count) +
                                                    "; a table holds at most " + std::to_string(limit) + ")");
 }
 
-void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& colText, const std::string& sfText,
-               SpeedFeedTable& table) {
+void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& colText,
+               const std::string& sfText, SpeedFeedTable& table) {
     const bool text = SFDataFormat != SFFormatBinary;
     const bool trace = DebugTraceEnabled();
 
@@ -95,7 +96,8 @@ void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& c
         for (int i = 1; i <= rows; ++i) {
             if (i > kMaxTableRows) BeyondRecord("row", i, rows, kMaxTableRows);
             std::string_view part = text ? rowParts[static_cast<std::size_t>(i - 1)] : std::string_view();
-            float v = text ? CheckedPartValue(part) : BinaryValueAt(rowChars, static_cast<std::size_t>(i - 1));
+            float v =
+                text ? CheckedPartValue(part) : BinaryValueAt(rowChars, static_cast<std::size_t>(i - 1));
             table.Cell[i][0] = v;
             header("RowHeader", i, part, v);
         }
@@ -104,7 +106,8 @@ void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& c
         for (int k = 1; k <= cols; ++k) {
             if (k > kMaxTableCols) BeyondRecord("column", k, cols, kMaxTableCols);
             std::string_view part = text ? colParts[static_cast<std::size_t>(k - 1)] : std::string_view();
-            float v = text ? CheckedPartValue(part) : BinaryValueAt(colChars, static_cast<std::size_t>(k - 1));
+            float v =
+                text ? CheckedPartValue(part) : BinaryValueAt(colChars, static_cast<std::size_t>(k - 1));
             table.Cell[0][k] = v;
             header("ColHeader", k, part, v);
         }
@@ -132,9 +135,9 @@ void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& c
                     if (n >= cellParts.size())
                         throw RuntimeError(ErrSubscriptOutOfRange,
                                            StandardDescription(ErrSubscriptOutOfRange) + " (SFDATA holds " +
-                                               std::to_string(cellParts.size()) + " values; row " + std::to_string(i) +
-                                               ", column " + std::to_string(j) + " needs value " +
-                                               std::to_string(n + 1) + ")");
+                                               std::to_string(cellParts.size()) + " values; row " +
+                                               std::to_string(i) + ", column " + std::to_string(j) +
+                                               " needs value " + std::to_string(n + 1) + ")");
                     v = CheckedPartValue(cellParts[n]);
                     if (trace) line += std::string(cellParts[n]) + " (" + TraceNumber(v) + ")\t";
                 } else {
@@ -158,9 +161,10 @@ EncodedTexts EncodeTable(Procedure& proc, const SpeedFeedTable& table) {
     const int format = SFDataFormat;
     bool valid = proc.step([&] {
         if (table.Rows < 0 || table.Rows > kMaxTableRows || table.Cols < 0 || table.Cols > kMaxTableCols)
-            throw RuntimeError(ErrSubscriptOutOfRange, StandardDescription(ErrSubscriptOutOfRange) + " (a table of " +
-                                                           std::to_string(table.Rows) + " rows and " +
-                                                           std::to_string(table.Cols) + " columns)");
+            throw RuntimeError(ErrSubscriptOutOfRange, StandardDescription(ErrSubscriptOutOfRange) +
+                                                           " (a table of " + std::to_string(table.Rows) +
+                                                           " rows and " + std::to_string(table.Cols) +
+                                                           " columns)");
     });
     // A record that cannot be stored leaves the row untouched whatever the answer.
     if (!valid) {
@@ -169,19 +173,22 @@ EncodedTexts EncodeTable(Procedure& proc, const SpeedFeedTable& table) {
     }
     bool rowDone = proc.step([&] {
         std::vector<float> v;
-        for (int i = 1; i <= table.Rows; ++i) v.push_back(table.Cell[i][0]);
+        for (int i = 1; i <= table.Rows; ++i)
+            v.push_back(table.Cell[i][0]);
         out.row = EncodeValues(v, format);
     });
     bool colDone = proc.step([&] {
         std::vector<float> v;
-        for (int k = 1; k <= table.Cols; ++k) v.push_back(table.Cell[0][k]);
+        for (int k = 1; k <= table.Cols; ++k)
+            v.push_back(table.Cell[0][k]);
         out.col = EncodeValues(v, format);
     });
     bool cellsDone = proc.step([&] {
         std::vector<float> v;
         v.reserve(static_cast<std::size_t>(table.Rows * table.Cols));
         for (int i = 1; i <= table.Rows; ++i)
-            for (int j = 1; j <= table.Cols; ++j) v.push_back(table.Cell[i][j]);
+            for (int j = 1; j <= table.Cols; ++j)
+                v.push_back(table.Cell[i][j]);
         out.cells = EncodeValues(v, format);
     });
     // Half a table (say new row headers over old cells) would be a wrong table in the file.

@@ -50,7 +50,8 @@ float GroupValue(const char32_t* chars, std::size_t available) noexcept {
 std::string SingleToChars(float value) {
     std::string out;
     out.reserve(8);
-    for (std::uint8_t b : SingleBytes(value)) AppendUtf8(out, Cp1252ToChar(b));
+    for (std::uint8_t b : SingleBytes(value))
+        AppendUtf8(out, Cp1252ToChar(b));
     return out;
 }
 
@@ -90,7 +91,8 @@ std::string EncodeValues(const std::vector<float>& values, int format) {
     std::string out;
     if (format == SFFormatBinary) {
         out.reserve(values.size() * 6);
-        for (float v : values) out += SingleToChars(RoundToStored(v));
+        for (float v : values)
+            out += SingleToChars(RoundToStored(v));
         return out;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -100,7 +102,9 @@ std::string EncodeValues(const std::vector<float>& values, int format) {
     return out;
 }
 
-std::u32string BinaryChars(std::string_view stored) { return Utf8ToUtf32(stored); }
+std::u32string BinaryChars(std::string_view stored) {
+    return Utf8ToUtf32(stored);
+}
 
 float BinaryValueAt(std::u32string_view chars, std::size_t n) noexcept {
     if (n >= (chars.size() + 3) / 4) return 0;
@@ -112,7 +116,8 @@ int BinaryCount(std::size_t characters) noexcept {
     std::size_t whole = characters / 4;
     std::size_t rest = characters % 4;
     if (rest > 2 || (rest == 2 && (whole % 2) == 1)) ++whole;
-    if (whole > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (whole > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
     return static_cast<int>(whole);
 }
 
@@ -146,7 +151,8 @@ std::vector<EMillRatio> ParseEMillRatios(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         EMillRatio row;
         auto tab = line.find('\t');

@@ -17,9 +17,11 @@ struct Data {
     int F[kCoefficientGroups + 1][kToolKinds + 1];
     Data(int s, int f) {
         for (auto& g : S)
-            for (int& v : g) v = s;
+            for (int& v : g)
+                v = s;
         for (auto& g : F)
-            for (int& v : g) v = f;
+            for (int& v : g)
+                v = f;
     }
     std::string Text() const {
         std::string out;
@@ -38,7 +40,8 @@ SpeedFeedTable Table(std::initializer_list<std::initializer_list<float>> rows, i
     for (auto& row : rows) {
         ++i;
         int j = 0;
-        for (float v : row) t.Cell[i][j++] = v;
+        for (float v : row)
+            t.Cell[i][j++] = v;
     }
     t.Rows = static_cast<std::int16_t>(i);
     return t;
@@ -61,14 +64,14 @@ TEST(ArchiveScaling, DataIsReadInPairsByGroupAndKind) {
     EXPECT_EQ(few.S[1][1], 80);
     EXPECT_EQ(few.F[1][1], 110);
     EXPECT_EQ(few.S[1][2], 70);
-    EXPECT_EQ(few.F[1][2], 0);  // missing fields read 0
+    EXPECT_EQ(few.F[1][2], 0); // missing fields read 0
     EXPECT_EQ(few.S[31][5], 0);
     auto rounded = DecodeArchiveCoefficients("12.5,13.5, 99 ,x");
-    EXPECT_EQ(rounded.S[1][1], 12);  // halves to even
+    EXPECT_EQ(rounded.S[1][1], 12); // halves to even
     EXPECT_EQ(rounded.F[1][1], 14);
     EXPECT_EQ(rounded.S[1][2], 99);
     EXPECT_EQ(rounded.F[1][2], 0);
-    EXPECT_EQ(DecodeArchiveCoefficients(d.Text() + ",7,7,7").S[31][5], 315);  // extra fields ignored
+    EXPECT_EQ(DecodeArchiveCoefficients(d.Text() + ",7,7,7").S[31][5], 315); // extra fields ignored
     try {
         DecodeArchiveCoefficients("40000");
         FAIL() << "no error";
@@ -79,9 +82,9 @@ TEST(ArchiveScaling, DataIsReadInPairsByGroupAndKind) {
 
 TEST(ArchiveScaling, ToolKindsAndGroups) {
     const std::pair<const char*, int> kinds[] = {
-        {"HSS", 1},     {"carbide", 2}, {"Spade Blade", 3}, {"OIL DRILL", 4},   {"CERAMIC", 5},
-        {"NITRIDE", 1}, {"COBALT", 1},  {"STANDARD", 1},    {"MANUAL HONE", 1}, {"AUTOMATIC HONE", 1},
-        {"DIAMOND SLEEVE", 1},
+        {"HSS", 1},         {"carbide", 2},        {"Spade Blade", 3},    {"OIL DRILL", 4},
+        {"CERAMIC", 5},     {"NITRIDE", 1},        {"COBALT", 1},         {"STANDARD", 1},
+        {"MANUAL HONE", 1}, {"AUTOMATIC HONE", 1}, {"DIAMOND SLEEVE", 1},
     };
     for (auto& [name, kind] : kinds) {
         bool known = false;
@@ -97,10 +100,10 @@ TEST(ArchiveScaling, ToolKindsAndGroups) {
         const char* tool;
         int group, kind;
     };
-    const Case groups[] = {{29, "STANDARD", 30, 3}, {30, "STANDARD", 31, 1}, {31, "CARBIDE", 30, 1},
-                           {32, "STANDARD", 29, 1}, {33, "CARBIDE", 29, 1},  {34, "STANDARD", 28, 1},
-                           {35, "MANUAL HONE", 28, 2}, {37, "STANDARD", 30, 3}, {38, "STANDARD", 31, 1},
-                           {39, "STANDARD", 31, 1}, {11, "OIL DRILL", 11, 4}, {1, "CERAMIC", 1, 5}};
+    const Case groups[] = {{29, "STANDARD", 30, 3},    {30, "STANDARD", 31, 1},  {31, "CARBIDE", 30, 1},
+                           {32, "STANDARD", 29, 1},    {33, "CARBIDE", 29, 1},   {34, "STANDARD", 28, 1},
+                           {35, "MANUAL HONE", 28, 2}, {37, "STANDARD", 30, 3},  {38, "STANDARD", 31, 1},
+                           {39, "STANDARD", 31, 1},    {11, "OIL DRILL", 11, 4}, {1, "CERAMIC", 1, 5}};
     for (const auto& k : groups) {
         auto choice = CoefficientGroup(k.op, k.tool);
         EXPECT_EQ(choice.group, k.group) << k.op;
@@ -115,8 +118,8 @@ TEST(ArchiveScaling, OperationRulesAndRounding) {
     ScaleArchiveTable(drill, 11, "HSS", d.Decoded(), 0);
     EXPECT_EQ(drill.Cell[1][1], 80);
     EXPECT_FLOAT_EQ(drill.Cell[1][2], 0.011f);
-    EXPECT_EQ(drill.Cell[1][3], 2);  // 2 x 1.1, to 0 places
-    EXPECT_EQ(drill.Cell[1][0], 0.25f);  // row headers are never scaled
+    EXPECT_EQ(drill.Cell[1][3], 2);     // 2 x 1.1, to 0 places
+    EXPECT_EQ(drill.Cell[1][0], 0.25f); // row headers are never scaled
 
     auto nitride = Table({{0.25f, 100, 0.01f, 3}}, 3);
     ScaleArchiveTable(nitride, 11, "nitride", Data(100, 100).Decoded(), 0);
@@ -142,7 +145,7 @@ TEST(ArchiveScaling, OperationRulesAndRounding) {
     EXPECT_FLOAT_EQ(endMill.Cell[1][2], 0.002f);
     EXPECT_EQ(endMill.Cell[1][3], 150);
     EXPECT_FLOAT_EQ(endMill.Cell[1][4], 0.004f);
-    EXPECT_EQ(endMill.Cell[1][5], 7);  // beyond Cols
+    EXPECT_EQ(endMill.Cell[1][5], 7); // beyond Cols
 
     // Contact-width grinding: only the even columns, as feeds to 2 places.
     Data grind(100, 150);
@@ -164,7 +167,7 @@ TEST(ArchiveScaling, OperationRulesAndRounding) {
     // Speed-only and feed-only operations leave the other column alone.
     auto tap = Table({{20, 55, 9}}, 2);
     ScaleArchiveTable(tap, 20, "HSS", Data(50, 50).Decoded(), 0);
-    EXPECT_EQ(tap.Cell[1][1], 28);  // 27.5 to even
+    EXPECT_EQ(tap.Cell[1][1], 28); // 27.5 to even
     EXPECT_EQ(tap.Cell[1][2], 9);
     auto lapp = Table({{10, 0.0012f, 9}}, 1);
     ScaleArchiveTable(lapp, 34, "STANDARD", Data(50, 50).Decoded(), 0);
@@ -174,10 +177,10 @@ TEST(ArchiveScaling, OperationRulesAndRounding) {
 
 TEST(ArchiveScaling, CuttingTablesComeFromTheMaterialClass) {
     auto template40 = Table({{0.5f, 1, 1}}, 2);
-    template40.Cell[0][1] = 42;  // column headers stay as copied
+    template40.Cell[0][1] = 42; // column headers stay as copied
 
     auto waterjet = template40;
-    ScaleArchiveTable(waterjet, 43, "STANDARD", Data(0, 0).Decoded(), 2);  // aluminum
+    ScaleArchiveTable(waterjet, 43, "STANDARD", Data(0, 0).Decoded(), 2); // aluminum
     EXPECT_EQ(waterjet.Rows, 16);
     EXPECT_EQ(waterjet.Cols, 2);
     EXPECT_FLOAT_EQ(waterjet.Cell[1][0], 0.063f);
@@ -191,11 +194,11 @@ TEST(ArchiveScaling, CuttingTablesComeFromTheMaterialClass) {
         float firstFeed, fifthPierce;
     };
     const Case cases[] = {
-        {40, 3, 75, 15},      // brass: the aluminum block
-        {41, 4, 150, 11},     // cast iron: steel
-        {42, 5, 150, 15},     // cast stainless: stainless
-        {40, 6, 75, 13.5f},   // other: the special values
-        {43, 6, 53.93f, 4.26f},  // waterjet of other: steel
+        {40, 3, 75, 15},        // brass: the aluminum block
+        {41, 4, 150, 11},       // cast iron: steel
+        {42, 5, 150, 15},       // cast stainless: stainless
+        {40, 6, 75, 13.5f},     // other: the special values
+        {43, 6, 53.93f, 4.26f}, // waterjet of other: steel
         {43, 1, 46.92f, 4.89f},
     };
     for (const auto& k : cases) {
@@ -218,10 +221,11 @@ TEST(ArchiveScaling, CuttingTablesComeFromTheMaterialClass) {
 TEST(ArchiveScaling, DebugModeReportsUnknownToolsAndZeroFactors) {
     std::vector<std::string> messages;
     auto previousMessage = SetErrorMessageHandler([&](const std::string& m) { messages.push_back(m); });
-    auto previousText = SetLanguageTextProvider([](int n) { return n == 320 ? std::string("Unknown tool name: ") : ""; });
+    auto previousText =
+        SetLanguageTextProvider([](int n) { return n == 320 ? std::string("Unknown tool name: ") : ""; });
     auto t = Table({{1, 100, 0.01f}}, 2);
     ScaleArchiveTable(t, 1, "MYSTERY", Data(0, 100).Decoded(), 0);
-    EXPECT_TRUE(messages.empty());  // debug mode off
+    EXPECT_TRUE(messages.empty()); // debug mode off
     auto previousTrace = SetDebugTraceHandler([](const std::string&) {});
     ScaleArchiveTable(t, 1, "MYSTERY", Data(0, 100).Decoded(), 0);
     SetDebugTraceHandler(previousTrace);
@@ -230,5 +234,5 @@ TEST(ArchiveScaling, DebugModeReportsUnknownToolsAndZeroFactors) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], "Unknown tool name: MYSTERY");
     EXPECT_EQ(messages[1], "Invalid coefficients S= 0  F= 1");
-    EXPECT_EQ(t.Cell[1][1], 0);  // the scaling goes on
+    EXPECT_EQ(t.Cell[1][1], 0); // the scaling goes on
 }

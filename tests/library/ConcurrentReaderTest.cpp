@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace zb;
@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kTables = 24;
 constexpr int kGenerations = 120;
-constexpr int kBatch = 5;  // rows per committed batch, so generations interleave across tables
+constexpr int kBatch = 5; // rows per committed batch, so generations interleave across tables
 constexpr int kTornExit = 3;
 
 // The table of generation g: its counts and every value follow from g.
@@ -46,7 +46,8 @@ std::string Torn(const SpeedFeedTable& t) {
     const int g = static_cast<int>(t.Cell[1][0]);
     const SpeedFeedTable expected = Generation(g);
     if (t.Rows != expected.Rows || t.Cols != expected.Cols)
-        return "generation " + std::to_string(g) + " with " + std::to_string(t.Rows) + "x" + std::to_string(t.Cols);
+        return "generation " + std::to_string(g) + " with " + std::to_string(t.Rows) + "x" +
+               std::to_string(t.Cols);
     for (int i = 0; i <= t.Rows; ++i)
         for (int j = 0; j <= t.Cols; ++j)
             if ((i || j) && t.Cell[i][j] != static_cast<float>(g))
@@ -54,7 +55,9 @@ std::string Torn(const SpeedFeedTable& t) {
     return {};
 }
 
-bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 } // namespace
 

@@ -42,7 +42,7 @@ TEST(LibraryQueries, DataFormatOfTheFirstRow) {
     c.Execute("INSERT INTO HEADERTABLE VALUES (NULL)");
     EXPECT_EQ(ReadDataFormat(c), 0);
     c.Execute("DELETE FROM HEADERTABLE");
-    c.Execute("INSERT INTO HEADERTABLE VALUES (?)", {0.6});  // rounded to a whole number
+    c.Execute("INSERT INTO HEADERTABLE VALUES (?)", {0.6}); // rounded to a whole number
     c.Execute("INSERT INTO HEADERTABLE VALUES (0)");
     EXPECT_EQ(ReadDataFormat(c), 1);
 }
@@ -52,19 +52,19 @@ TEST(LibraryQueries, FindsExactlyTheNamedTable) {
     struct Case {
         double mat, cls, op;
         const char* tool;
-        const char* expectedTool;  // nullptr: no table
+        const char* expectedTool; // nullptr: no table
         const char* rowData;
     };
     const Case cases[] = {
         {1, 1, 11, "HSS", "HSS", nullptr},
-        {1, 1, 11, "hss", "HSS", nullptr},                     // tool names match without regard to case
-        {1, 1, 11, "", "CARBIDE", "1"},                        // "" is the first tool in name order
-        {1, 1, 11, "O'Neil's Drill", "O'NEIL'S DRILL", "2"},   // an apostrophe selects its own row
+        {1, 1, 11, "hss", "HSS", nullptr},                   // tool names match without regard to case
+        {1, 1, 11, "", "CARBIDE", "1"},                      // "" is the first tool in name order
+        {1, 1, 11, "O'Neil's Drill", "O'NEIL'S DRILL", "2"}, // an apostrophe selects its own row
         {1, 1, 11, "O'NEIL", nullptr, nullptr},
-        {1, 1, 11, "x' OR '1'='1", nullptr, nullptr},          // a fragment is a name, nothing more
+        {1, 1, 11, "x' OR '1'='1", nullptr, nullptr}, // a fragment is a name, nothing more
         {1, 2, 11, "HSS", "HSS", "4"},
         {2, 1, 11, "", "HSS", "5"},
-        {1.5, 1, 11, "HSS", nullptr, nullptr},                 // fractional keys match nothing
+        {1.5, 1, 11, "HSS", nullptr, nullptr}, // fractional keys match nothing
         {1, 1, 12, "", nullptr, nullptr},
     };
     for (const auto& k : cases) {
@@ -86,18 +86,37 @@ TEST(LibraryQueries, FindsExactlyTheNamedTable) {
     EXPECT_EQ(FindSFRecord(lib.c, 1, 1, 1, "HSS")->emillRatios, "100\t80");
 }
 
+TEST(LibraryQueries, ToolNamesWithApostrophesCopyAndDeleteExactlyTheirRows) {
+    QueriesLibrary lib;
+    const std::string tool = "o'neil's drill"; // another letter case than stored
+    // Copy a tool's tables to another class as the editor does, with the name bound.
+    int copied =
+        lib.c.Execute("INSERT INTO SFTABLE SELECT MATINDEX, 2, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, "
+                      "EMILLRATIOS FROM SFTABLE WHERE CLASSINDEX=1 AND TOOLNAME=?",
+                      {tool});
+    EXPECT_EQ(copied, 1);
+    ASSERT_TRUE(FindSFRecord(lib.c, 1, 2, 11, "O'NEIL'S DRILL"));
+    EXPECT_EQ(FindSFRecord(lib.c, 1, 2, 11, "O'NEIL'S DRILL")->texts.rowData, "2");
+    // Deleting it removes its rows in both classes and nothing else.
+    EXPECT_EQ(lib.c.Execute("DELETE FROM SFTABLE WHERE MATINDEX=1 AND TOOLNAME=?", {tool}), 2);
+    EXPECT_EQ(lib.c.Execute("DELETE FROM SFTABLE WHERE TOOLNAME=?", {"O'NEIL"}), 0);
+    EXPECT_EQ(ToolRows(lib.c, 1, 1).size(), 3u);
+    EXPECT_EQ(ToolRows(lib.c, 1, 2).size(), 1u);
+}
+
 TEST(LibraryQueries, MaterialAndClassDirectory) {
     QueriesLibrary lib;
     EXPECT_EQ(MaterialNameList(lib.c, 1, false),
               (std::vector<std::string>{"", "1212", "aluminum 6061", "Brass", "O'Hare bronze"}));
     // Hiding the template also drops the row without NAME1, as the comparison does.
-    EXPECT_EQ(MaterialNameList(lib.c, 1, true), (std::vector<std::string>{"aluminum 6061", "Brass", "O'Hare bronze"}));
+    EXPECT_EQ(MaterialNameList(lib.c, 1, true),
+              (std::vector<std::string>{"aluminum 6061", "Brass", "O'Hare bronze"}));
     EXPECT_EQ(MaterialNameList(lib.c, 2, false).back(), "S30400");
 
     EXPECT_EQ(MaterialIndexOf(lib.c, "ALUMINUM 6061"), 3);
     EXPECT_EQ(MaterialIndexOf(lib.c, "o'hare BRONZE"), 2);
     EXPECT_EQ(MaterialIndexOf(lib.c, "s30400", 2), 5);
-    EXPECT_EQ(MaterialIndexOf(lib.c, "s30400", 0), 0);  // column 0 is NAME1
+    EXPECT_EQ(MaterialIndexOf(lib.c, "s30400", 0), 0); // column 0 is NAME1
     EXPECT_EQ(MaterialIndexOf(lib.c, "' OR ''='"), 0);
     try {
         MaterialIndexOf(lib.c, "x", 5);

@@ -20,19 +20,22 @@ namespace {
 
 void AddMaterials(Connection& c, const std::vector<int>& indexes) {
     Transaction t(c);
-    for (int i : indexes) zbtest::AddMaterialRow(c, i, "M" + std::to_string(i));
+    for (int i : indexes)
+        zbtest::AddMaterialRow(c, i, "M" + std::to_string(i));
     t.Commit();
 }
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> v;
-    for (int i = from; i <= to; ++i) v.push_back(i);
+    for (int i = from; i <= to; ++i)
+        v.push_back(i);
     return v;
 }
 
 // Language texts of the repair as markers, so the boxes can be read back exactly.
 struct RepairTexts {
-    LanguageTextProvider previous = SetLanguageTextProvider([](int n) { return "<" + std::to_string(n) + ">"; });
+    LanguageTextProvider previous =
+        SetLanguageTextProvider([](int n) { return "<" + std::to_string(n) + ">"; });
     ~RepairTexts() { SetLanguageTextProvider(previous); }
 };
 
@@ -91,7 +94,7 @@ TEST(MaterialDatabase, EmptyHeaderTableIsRepairedToBinary) {
     LoadSFDataFormat(LibraryConnectionString(lib.Root().Path() + "MATERIAL.MDB"));
     EXPECT_EQ(SFDataFormat, 0);
     auto c = lib.Open();
-    EXPECT_EQ(ReadDataFormat(c), 0);  // the row is there now
+    EXPECT_EQ(ReadDataFormat(c), 0); // the row is there now
     c.Execute("UPDATE HEADERTABLE SET DATAFORMAT=1");
     LoadSFDataFormat(LibraryConnectionString(lib.Path()));
     EXPECT_EQ(SFDataFormat, 1);

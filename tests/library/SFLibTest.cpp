@@ -39,16 +39,22 @@ struct ScriptedTrap {
           }) {}
 };
 
-std::string Count(std::size_t n, char c = 'x') { return std::string(n, c); }
+std::string Count(std::size_t n, char c = 'x') {
+    return std::string(n, c);
+}
 
 SpeedFeedTable SampleTable(int rows, int cols) {
     SpeedFeedTable t;
     t.Rows = static_cast<std::int16_t>(rows);
     t.Cols = static_cast<std::int16_t>(cols);
-    for (int i = 1; i <= rows; ++i) t.Cell[i][0] = 0.0625f * static_cast<float>(i);
-    for (int k = 1; k <= cols; ++k) t.Cell[0][k] = static_cast<float>(k) / 8.0f;
     for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= cols; ++j) t.Cell[i][j] = (j % 2 ? 100.0f * static_cast<float>(i) : 0.001f * static_cast<float>(j)) - (i == 3 ? 1e6f : 0);
+        t.Cell[i][0] = 0.0625f * static_cast<float>(i);
+    for (int k = 1; k <= cols; ++k)
+        t.Cell[0][k] = static_cast<float>(k) / 8.0f;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            t.Cell[i][j] = (j % 2 ? 100.0f * static_cast<float>(i) : 0.001f * static_cast<float>(j)) -
+                           (i == 3 ? 1e6f : 0);
     return t;
 }
 
@@ -117,11 +123,18 @@ TEST(SFLib, CountRules) {
         int format;
         std::string row, col, cells;
         int rows, cols;
-        std::vector<float> firstColumn;  // Cell(i, 1) for i = 1 .. rows
+        std::vector<float> firstColumn; // Cell(i, 1) for i = 1 .. rows
     };
     const Case cases[] = {
         {"text without COLDATA reads one column", SFFormatText, "1\t2", "", "5\t6", 2, 1, {5, 6}},
-        {"binary without COLDATA reads no cells", SFFormatBinary, one + two, "", SingleToChars(5) + SingleToChars(6), 2, 0, {0, 0}},
+        {"binary without COLDATA reads no cells",
+         SFFormatBinary,
+         one + two,
+         "",
+         SingleToChars(5) + SingleToChars(6),
+         2,
+         0,
+         {0, 0}},
         {"all empty, text", SFFormatText, "", "", "", 0, 1, {}},
         {"all empty, binary", SFFormatBinary, "", "", "", 0, 0, {}},
         {"binary length 5", SFFormatBinary, Count(5), "", "", 1, 0, {}},
@@ -137,7 +150,8 @@ TEST(SFLib, CountRules) {
         LoadSFData(SFTexts{k.row, k.col, k.cells}, t);
         EXPECT_EQ(t.Rows, k.rows) << k.name;
         EXPECT_EQ(t.Cols, k.cols) << k.name;
-        for (std::size_t i = 0; i < k.firstColumn.size(); ++i) EXPECT_EQ(t.Cell[i + 1][1], k.firstColumn[i]) << k.name;
+        for (std::size_t i = 0; i < k.firstColumn.size(); ++i)
+            EXPECT_EQ(t.Cell[i + 1][1], k.firstColumn[i]) << k.name;
         EXPECT_TRUE(trap.reports.empty()) << k.name;
     }
 }
@@ -148,11 +162,15 @@ TEST(SFLib, OversizedAndShortTablesAreReportedAndReadAsFarAsTheyFit) {
         // 31 rows, 22 columns: each row's cells stay in their row although two columns are cut.
         SpeedFeedTable big;
         std::vector<float> rowValues, colValues, cells;
-        for (int i = 1; i <= 31; ++i) rowValues.push_back(static_cast<float>(i));
-        for (int k = 1; k <= 22; ++k) colValues.push_back(static_cast<float>(k));
         for (int i = 1; i <= 31; ++i)
-            for (int j = 1; j <= 22; ++j) cells.push_back(static_cast<float>(i * 100 + j));
-        SFTexts texts{EncodeValues(rowValues, format), EncodeValues(colValues, format), EncodeValues(cells, format)};
+            rowValues.push_back(static_cast<float>(i));
+        for (int k = 1; k <= 22; ++k)
+            colValues.push_back(static_cast<float>(k));
+        for (int i = 1; i <= 31; ++i)
+            for (int j = 1; j <= 22; ++j)
+                cells.push_back(static_cast<float>(i * 100 + j));
+        SFTexts texts{EncodeValues(rowValues, format), EncodeValues(colValues, format),
+                      EncodeValues(cells, format)};
         {
             ScriptedTrap trap("I");
             LoadSFData(texts, big);
@@ -183,7 +201,7 @@ TEST(SFLib, OversizedAndShortTablesAreReportedAndReadAsFarAsTheyFit) {
     FormatScope scope(SFFormatText);
     ScriptedTrap trap("I");
     SpeedFeedTable t;
-    t.Cell[2][2] = -7;  // as the caller left it
+    t.Cell[2][2] = -7; // as the caller left it
     LoadSFData(SFTexts{"1\t2", "0\t0", "11\t12\t21"}, t);
     ASSERT_EQ(trap.reports.size(), 1u);
     EXPECT_NE(trap.reports[0].description.find("SFDATA holds 3 values"), std::string::npos);
@@ -273,7 +291,7 @@ TEST(SFLib, TraceLinesOnlyWhileDebugModeIsOn) {
         LoadSFData(SFTexts{SingleToChars(0.5f), SingleToChars(2), SingleToChars(1.25f)}, t);
         SetLocaleDecimalSeparator('.');
         const std::vector<std::string> expected = {
-            "LoadSFData",          "    SFDataFormat=Binary", "    SFData.Rows=1",    "    SFData.Cols=1",
+            "LoadSFData",         "    SFDataFormat=Binary", "    SFData.Rows=1",   "    SFData.Cols=1",
             "    RowHeader1=0,5", "    ColHeader1=2",        "    DataRow1=1,25\t",
         };
         EXPECT_EQ(lines, expected);

@@ -15,16 +15,20 @@ using namespace zb;
 
 namespace {
 
-std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint32_t Bits(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
 
 // Decodes an encoded column of n values back, in either format.
 std::vector<float> Decode(const std::string& stored, int format) {
     std::vector<float> out;
     if (format == SFFormatBinary) {
         auto chars = BinaryChars(stored);
-        for (int n = 0; n < BinaryCount(chars.size()); ++n) out.push_back(BinaryValueAt(chars, static_cast<std::size_t>(n)));
+        for (int n = 0; n < BinaryCount(chars.size()); ++n)
+            out.push_back(BinaryValueAt(chars, static_cast<std::size_t>(n)));
     } else {
-        for (auto part : TextParts(stored)) out.push_back(TextPartValue(part));
+        for (auto part : TextParts(stored))
+            out.push_back(TextPartValue(part));
     }
     return out;
 }
@@ -34,7 +38,7 @@ std::vector<float> Decode(const std::string& stored, int format) {
 TEST(SpeedFeedTable, OneIsNulNulEuroQuestionMark) {
     std::string chars = SingleToChars(1.0f);
     EXPECT_EQ(Utf8ToUtf32(chars), (std::u32string{U'\0', U'\0', U'\u20AC', U'?'}));
-    EXPECT_EQ(chars.size(), 6u);  // two NULs, three bytes of the euro sign, '?'
+    EXPECT_EQ(chars.size(), 6u); // two NULs, three bytes of the euro sign, '?'
     EXPECT_EQ(CharsToSingle(chars), 1.0f);
 }
 
@@ -52,15 +56,18 @@ TEST(SpeedFeedTable, EveryByteSurvivesTheBinaryCharacters) {
     }
     // The undefined slots stand for the characters of the same number.
     float slots = std::bit_cast<float>(0x9D908D81u);
-    EXPECT_EQ(Utf8ToUtf32(SingleToChars(slots)), (std::u32string{U'\u0081', U'\u008D', U'\u0090', U'\u009D'}));
+    EXPECT_EQ(Utf8ToUtf32(SingleToChars(slots)),
+              (std::u32string{U'\u0081', U'\u008D', U'\u0090', U'\u009D'}));
 }
 
 TEST(SpeedFeedTable, CharsToSingleAnswersZeroForWhatItCannotConvert) {
     EXPECT_EQ(CharsToSingle(""), 0.0f);
     EXPECT_EQ(CharsToSingle("abc"), 0.0f);
     EXPECT_EQ(CharsToSingle("abcde"), 0.0f);
-    EXPECT_EQ(CharsToSingle("ab\xE4\xB8\x80" "c"), 0.0f);  // U+4E00 is no character of the code page
-    EXPECT_EQ(CharsToSingle("\xFF\xFF\xFF\xFF"), 0.0f);     // not UTF-8 at all
+    EXPECT_EQ(CharsToSingle("ab\xE4\xB8\x80"
+                            "c"),
+              0.0f);                                    // U+4E00 is no character of the code page
+    EXPECT_EQ(CharsToSingle("\xFF\xFF\xFF\xFF"), 0.0f); // not UTF-8 at all
 }
 
 TEST(SpeedFeedTable, BothEncodingsStoreTheSameSevenDigitValue) {
@@ -108,10 +115,11 @@ TEST(SpeedFeedTable, TextValuesUseAPointAndSevenDigitsWhateverTheLocale) {
     EXPECT_EQ(TextPartValue(ValueText(0.1f)), 0.1f);
     SetLocaleDecimalSeparator('.');
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "0"}, {-0.5f, "-0.5"}, {1e-5f, "1E-05"}, {12345678.0f, "1.234568E+07"},
+        {0.0f, "0"},     {-0.5f, "-0.5"},     {1e-5f, "1E-05"},        {12345678.0f, "1.234568E+07"},
         {100.0f, "100"}, {0.0125f, "0.0125"}, {1234567.0f, "1234567"},
     };
-    for (auto& [v, text] : cases) EXPECT_EQ(ValueText(v), text);
+    for (auto& [v, text] : cases)
+        EXPECT_EQ(ValueText(v), text);
     EXPECT_EQ(EncodeValues({1, 2, 3}, SFFormatText), "1\t2\t3");
     EXPECT_EQ(EncodeValues({}, SFFormatText), "");
     EXPECT_EQ(EncodeValues({}, SFFormatBinary), "");
@@ -125,13 +133,14 @@ TEST(SpeedFeedTable, TextValuesUseAPointAndSevenDigitsWhateverTheLocale) {
 }
 
 TEST(SpeedFeedTable, CountsAndMissingCharacters) {
-    const std::pair<std::size_t, int> counts[] = {{0, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 2},
+    const std::pair<std::size_t, int> counts[] = {{0, 0},  {2, 0},  {3, 1},  {4, 1},  {5, 1},   {6, 2},
                                                   {10, 2}, {14, 4}, {18, 4}, {22, 6}, {120, 30}};
-    for (auto& [length, expected] : counts) EXPECT_EQ(BinaryCount(length), expected) << length;
+    for (auto& [length, expected] : counts)
+        EXPECT_EQ(BinaryCount(length), expected) << length;
 
     // A last group cut short reads its missing characters as zero bytes.
     auto chars = BinaryChars(SingleToChars(2.0f) + SingleToChars(1.0f));
-    chars.resize(7);  // 00 00 80 of the second value
+    chars.resize(7); // 00 00 80 of the second value
     EXPECT_EQ(BinaryValueAt(chars, 0), 2.0f);
     EXPECT_EQ(Bits(BinaryValueAt(chars, 1)), 0x00800000u);
     EXPECT_EQ(BinaryValueAt(chars, 2), 0.0f);
@@ -148,7 +157,8 @@ TEST(SpeedFeedTable, TextPartsAndTheLeadingNumberRule) {
     const std::pair<const char*, float> values[] = {
         {"0.5", 0.5f}, {" 1 2.5x", 12.5f}, {"-3E2", -300.0f}, {"abc", 0.0f}, {"", 0.0f}, {"1.5.5", 1.5f},
     };
-    for (auto& [text, v] : values) EXPECT_EQ(TextPartValue(text), v) << text;
+    for (auto& [text, v] : values)
+        EXPECT_EQ(TextPartValue(text), v) << text;
     EXPECT_TRUE(std::isinf(TextPartValue("1E50")));
 }
 
@@ -159,7 +169,7 @@ TEST(SpeedFeedTable, EMillRatiosText) {
     EXPECT_EQ(rows[0].ratio, "80");
     EXPECT_EQ(rows[1].depth, "150");
     EXPECT_EQ(rows[1].ratio, "100");
-    EXPECT_EQ(ParseEMillRatios("100\t80\r\n150\t100\r\n").size(), 2u);  // a final CR LF is accepted
+    EXPECT_EQ(ParseEMillRatios("100\t80\r\n150\t100\r\n").size(), 2u); // a final CR LF is accepted
     EXPECT_TRUE(ParseEMillRatios("").empty());
     auto gaps = ParseEMillRatios("50\t\r\n\t90");
     ASSERT_EQ(gaps.size(), 2u);

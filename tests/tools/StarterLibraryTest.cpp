@@ -39,13 +39,16 @@ Output Shell(const std::string& command) {
     if (!pipe) return out;
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.text.append(buf, n);
     int status = ::pclose(pipe);
     out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
 }
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Lines of a source that carry content (no comments, no blank lines).
 int ContentLineCount(const std::string& path) {
@@ -86,7 +89,7 @@ TEST(StarterLibrary, HoldsWhatTheSourcesSay) {
     const int starterNames = ContentLineCount(kSources + "starter/materials.txt");
     const int classes = ContentLineCount(kSources + "starter/classes.csv") - 1;
     const int templates = TemplateFileCount();
-    const int materials = starterNames + 1;  // and the template
+    const int materials = starterNames + 1; // and the template
 
     EXPECT_EQ(ReadDataFormat(c), SFFormatBinary);
     EXPECT_EQ(TableRowCount(c, "MATTABLE"), materials);
@@ -112,8 +115,10 @@ TEST(StarterLibrary, HoldsWhatTheSourcesSay) {
     // The template's tools per operation: HSS and carbide throughout, the special ones where
     // they apply.
     std::map<int, std::set<std::string>> tools;
-    for (const auto& row : ToolRows(c, 1, 1)) tools[static_cast<int>(row.opIndex)].insert(row.toolName);
-    EXPECT_EQ(tools[11], (std::set<std::string>{"CARBIDE", "COBALT", "HSS", "NITRIDE", "OIL DRILL", "SPADE BLADE"}));
+    for (const auto& row : ToolRows(c, 1, 1))
+        tools[static_cast<int>(row.opIndex)].insert(row.toolName);
+    EXPECT_EQ(tools[11],
+              (std::set<std::string>{"CARBIDE", "COBALT", "HSS", "NITRIDE", "OIL DRILL", "SPADE BLADE"}));
     EXPECT_EQ(tools[35], (std::set<std::string>{"AUTOMATIC HONE", "DIAMOND SLEEVE", "MANUAL HONE"}));
     EXPECT_TRUE(tools[1].count("CERAMIC"));
 
@@ -126,9 +131,9 @@ TEST(StarterLibrary, HoldsWhatTheSourcesSay) {
     EXPECT_EQ(t.Cols, 3);
     EXPECT_GE(t.Rows, 10);
     for (int i = 1; i <= t.Rows; ++i) {
-        EXPECT_GT(t.Cell[i][1], 60) << i;   // surface feet per minute
+        EXPECT_GT(t.Cell[i][1], 60) << i; // surface feet per minute
         EXPECT_LT(t.Cell[i][1], 200) << i;
-        EXPECT_GT(t.Cell[i][2], 0.0005f) << i;  // inch per revolution
+        EXPECT_GT(t.Cell[i][2], 0.0005f) << i; // inch per revolution
         EXPECT_LT(t.Cell[i][2], 0.03f) << i;
         if (i > 1) {
             EXPECT_GT(t.Cell[i][0], t.Cell[i - 1][0]) << "row headers ascend";
@@ -152,14 +157,16 @@ TEST(StarterLibrary, BothEncodingsHoldTheSameTablesAndMaterialsAreScaledAsAnInst
         ASSERT_EQ(a.Rows, b.Rows);
         ASSERT_EQ(a.Cols, b.Cols);
         for (int i = 0; i <= a.Rows; ++i)
-            for (int j = 0; j <= a.Cols; ++j) ASSERT_EQ(a.Cell[i][j], b.Cell[i][j]);
+            for (int j = 0; j <= a.Cols; ++j)
+                ASSERT_EQ(a.Cell[i][j], b.Cell[i][j]);
     }
 
     // Each starter material's tables are the template's, scaled by its archive DATA.
     auto lib = Connection::OpenFile(kData + "material.mdb", OpenMode::ReadOnly);
     auto arc = Connection::OpenFile(kProgram + "matarc.mdb", OpenMode::ReadOnly);
     std::map<std::string, ArchiveMaterial> archive;
-    for (auto& m : ArchiveMaterials(arc)) archive[m.identity.name1] = m;
+    for (auto& m : ArchiveMaterials(arc))
+        archive[m.identity.name1] = m;
     int checked = 0;
     for (const auto& m : LibraryMaterials(lib)) {
         if (m.matIndex == 1) continue;
@@ -168,8 +175,10 @@ TEST(StarterLibrary, BothEncodingsHoldTheSameTablesAndMaterialsAreScaledAsAnInst
         for (const auto& [key, templateTable] : binary) {
             if (std::get<0>(key) != 1) continue;
             SpeedFeedTable expected = templateTable;
-            ScaleArchiveTable(expected, std::get<2>(key), std::get<3>(key), coefficients, m.identity.materialClass);
-            const SpeedFeedTable& actual = binary.at({m.matIndex, std::get<1>(key), std::get<2>(key), std::get<3>(key)});
+            ScaleArchiveTable(expected, std::get<2>(key), std::get<3>(key), coefficients,
+                              m.identity.materialClass);
+            const SpeedFeedTable& actual =
+                binary.at({m.matIndex, std::get<1>(key), std::get<2>(key), std::get<3>(key)});
             ASSERT_EQ(actual.Rows, expected.Rows) << m.identity.name1;
             for (int i = 1; i <= actual.Rows; ++i)
                 for (int j = 0; j <= actual.Cols; ++j)
@@ -183,14 +192,16 @@ TEST(StarterLibrary, BothEncodingsHoldTheSameTablesAndMaterialsAreScaledAsAnInst
 
 TEST(StarterLibrary, OpensInTheSqliteShell) {
     if (Shell("command -v sqlite3").status != 0) GTEST_SKIP() << "no sqlite3 shell";
-    for (const std::string& file : {kData + "material.mdb", kData + "material-text.mdb", kProgram + "matarc.mdb"}) {
-        auto out = Shell("sqlite3 -readonly " + Quoted(file) + " 'PRAGMA integrity_check; SELECT count(*) FROM MATTABLE;'");
+    for (const std::string& file :
+         {kData + "material.mdb", kData + "material-text.mdb", kProgram + "matarc.mdb"}) {
+        auto out = Shell("sqlite3 -readonly " + Quoted(file) +
+                         " 'PRAGMA integrity_check; SELECT count(*) FROM MATTABLE;'");
         EXPECT_EQ(out.status, 0) << file;
         EXPECT_TRUE(out.text.starts_with("ok\n")) << out.text;
     }
     // Case-insensitive text in the shell too.
     auto out = Shell("sqlite3 -readonly " + Quoted(kData + "material.mdb") +
-                   " \"SELECT MATINDEX FROM MATTABLE WHERE NAME1='ti-6al-4v'\"");
+                     " \"SELECT MATINDEX FROM MATTABLE WHERE NAME1='ti-6al-4v'\"");
     EXPECT_NE(out.text, "\n");
     EXPECT_FALSE(out.text.empty());
 }
@@ -198,10 +209,10 @@ TEST(StarterLibrary, OpensInTheSqliteShell) {
 TEST(StarterLibrary, MalformedSourcesStopTheBuildWithFileAndLine) {
     struct Case {
         const char* name;
-        const char* file;      // below data/
-        std::string replace;   // text to replace ...
-        std::string with;      // ... by this
-        std::string expected;  // in the report
+        const char* file;     // below data/
+        std::string replace;  // text to replace ...
+        std::string with;     // ... by this
+        std::string expected; // in the report
     };
     const Case cases[] = {
         {"a cell that is no number", "starter/template/11-HSS.csv", "0.5,125,0.008,3", "0.5,125,abc,3",
@@ -214,8 +225,8 @@ TEST(StarterLibrary, MalformedSourcesStopTheBuildWithFileAndLine) {
          "starter/classes.csv:8: CLASSINDEX 2 is used twice"},
         {"an unknown starter material", "starter/materials.txt", "\n1018\n", "\nNo such steel\n",
          "starter/materials.txt:4: 'No such steel' is not a material of"},
-        {"DATA one number short", "archive/materials.csv", "100,100\",\"cutting data: 1212", "100\",\"cutting data: 1212",
-         "archive/materials.csv:4: DATA holds 309 numbers, 310 expected"},
+        {"DATA one number short", "archive/materials.csv", "100,100\",\"cutting data: 1212",
+         "100\",\"cutting data: 1212", "archive/materials.csv:4: DATA holds 309 numbers, 310 expected"},
     };
     for (const auto& k : cases) {
         zbtest::TempRoot root;
@@ -229,7 +240,8 @@ TEST(StarterLibrary, MalformedSourcesStopTheBuildWithFileAndLine) {
         content.replace(at, k.replace.size(), k.with);
         { std::ofstream(src + k.file, std::ios::binary) << content; }
 
-        auto result = Shell(Quoted(ZELBRIN_BUILD_LIBRARY_EXE) + " " + Quoted(src) + " " + Quoted(out) + " " + Quoted(out));
+        auto result = Shell(Quoted(ZELBRIN_BUILD_LIBRARY_EXE) + " " + Quoted(src) + " " + Quoted(out) + " " +
+                            Quoted(out));
         EXPECT_EQ(result.status, 1) << k.name;
         EXPECT_NE(result.text.find(k.expected), std::string::npos) << k.name << "\n" << result.text;
         EXPECT_EQ(zbtest::TempRoot::Read(out + "material.mdb"), "earlier") << k.name;
@@ -242,16 +254,22 @@ TEST(StarterLibrary, DumpShowsTheTemplateDrillTable) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.text.find("Usage: zelbrin-dump"), std::string::npos);
 
-    auto drill = Shell(Quoted(ZELBRIN_DUMP_EXE) + " --material 1212 --class 1 --op 11 --tool hss " + Quoted(kData + "material.mdb"));
+    auto drill = Shell(Quoted(ZELBRIN_DUMP_EXE) + " --material 1212 --class 1 --op 11 --tool hss " +
+                       Quoted(kData + "material.mdb"));
     EXPECT_EQ(drill.status, 0) << drill.text;
-    EXPECT_NE(drill.text.find("Material 1 \"1212\", class 1 \"Standard production\", operation 11 \"Drill\", tool \"HSS\""),
-              std::string::npos)
+    EXPECT_NE(
+        drill.text.find(
+            "Material 1 \"1212\", class 1 \"Standard production\", operation 11 \"Drill\", tool \"HSS\""),
+        std::string::npos)
         << drill.text;
-    EXPECT_NE(drill.text.find("Drill diameter | Speed (SFM) Feed (IPR) Peck Dias"), std::string::npos) << drill.text;
+    EXPECT_NE(drill.text.find("Drill diameter | Speed (SFM) Feed (IPR) Peck Dias"), std::string::npos)
+        << drill.text;
 
     // The CSV of the text-format copy: one line per cell, the same values as the binary file.
-    auto csvText = Shell(Quoted(ZELBRIN_DUMP_EXE) + " --csv --material 1212 --op Drill " + Quoted(kData + "material-text.mdb"));
-    auto csvBinary = Shell(Quoted(ZELBRIN_DUMP_EXE) + " --csv --material 1212 --op Drill " + Quoted(kData + "material.mdb"));
+    auto csvText = Shell(Quoted(ZELBRIN_DUMP_EXE) + " --csv --material 1212 --op Drill " +
+                         Quoted(kData + "material-text.mdb"));
+    auto csvBinary = Shell(Quoted(ZELBRIN_DUMP_EXE) + " --csv --material 1212 --op Drill " +
+                           Quoted(kData + "material.mdb"));
     EXPECT_EQ(csvText.status, 0);
     EXPECT_EQ(csvText.text, csvBinary.text);
     EXPECT_NE(csvText.text.find("1,1212,1,Standard production,11,Drill,HSS,1,"), std::string::npos);

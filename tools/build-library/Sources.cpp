@@ -19,14 +19,17 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 std::string Trim(const std::string& s) {
     std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
@@ -55,28 +58,34 @@ std::vector<Line> ContentLines(const std::string& path) {
 
 double Number(const std::string& field, const std::string& file, int line, const char* what) {
     std::string t = Trim(field);
-    if (!zb::IsNumericText(t)) throw SourceError(file, line, std::string(what) + " '" + field + "' is not a number");
+    if (!zb::IsNumericText(t))
+        throw SourceError(file, line, std::string(what) + " '" + field + "' is not a number");
     double v = zb::NumericTextValue(t);
-    if (!std::isfinite(v) || std::fabs(v) > 3.4e38) throw SourceError(file, line, std::string(what) + " '" + field + "' is out of range");
+    if (!std::isfinite(v) || std::fabs(v) > 3.4e38)
+        throw SourceError(file, line, std::string(what) + " '" + field + "' is out of range");
     return v;
 }
 
-int WholeNumber(const std::string& field, const std::string& file, int line, const char* what, int low, int high) {
+int WholeNumber(const std::string& field, const std::string& file, int line, const char* what, int low,
+                int high) {
     double v = Number(field, file, line, what);
     if (v != std::floor(v) || v < low || v > high)
         throw SourceError(file, line,
-                          std::string(what) + " '" + field + "' must be a whole number from " + std::to_string(low) +
-                              " to " + std::to_string(high));
+                          std::string(what) + " '" + field + "' must be a whole number from " +
+                              std::to_string(low) + " to " + std::to_string(high));
     return static_cast<int>(v);
 }
 
-void ExpectHeader(const std::vector<Line>& lines, const std::string& path, const std::vector<std::string>& columns) {
+void ExpectHeader(const std::vector<Line>& lines, const std::string& path,
+                  const std::vector<std::string>& columns) {
     if (lines.empty()) throw SourceError(path, 0, "is empty (no header line)");
     auto fields = SplitCsvLine(lines[0].text, path, lines[0].number);
-    for (auto& f : fields) f = Upper(Trim(f));
+    for (auto& f : fields)
+        f = Upper(Trim(f));
     if (fields != columns) {
         std::string expected;
-        for (const auto& c : columns) expected += (expected.empty() ? "" : ",") + c;
+        for (const auto& c : columns)
+            expected += (expected.empty() ? "" : ",") + c;
         throw SourceError(path, lines[0].number, "header line must be " + expected);
     }
 }
@@ -109,7 +118,8 @@ std::vector<std::string> SplitCsvLine(const std::string& line, const std::string
             wasQuoted = false;
         } else if (wasQuoted) {
             if (!std::isspace(static_cast<unsigned char>(c)))
-                throw SourceError(file, lineNumber, "text after a closing quote in field " + std::to_string(fields.size() + 1));
+                throw SourceError(file, lineNumber,
+                                  "text after a closing quote in field " + std::to_string(fields.size() + 1));
         } else {
             field += c;
         }
@@ -128,7 +138,9 @@ std::vector<ClassSource> ReadClasses(const std::string& path) {
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const Line& l = lines[n];
         auto f = SplitCsvLine(l.text, path, l.number);
-        if (f.size() < 4 || f.size() > 5) throw SourceError(path, l.number, "4 or 5 fields expected, " + std::to_string(f.size()) + " found");
+        if (f.size() < 4 || f.size() > 5)
+            throw SourceError(path, l.number,
+                              "4 or 5 fields expected, " + std::to_string(f.size()) + " found");
         ClassSource c;
         c.classIndex = WholeNumber(f[0], path, l.number, "CLASSINDEX", 1, 100);
         c.className = Trim(f[1]);
@@ -136,8 +148,10 @@ std::vector<ClassSource> ReadClasses(const std::string& path) {
             throw SourceError(path, l.number, "CLASSNAME must have 1 to 25 characters");
         c.speedPct = Number(f[2], path, l.number, "SPEED_PCT");
         c.feedPct = Number(f[3], path, l.number, "FEED_PCT");
-        if (c.speedPct <= 0 || c.feedPct <= 0) throw SourceError(path, l.number, "percentages must be above 0");
-        if (!indexes.insert(c.classIndex).second) throw SourceError(path, l.number, "CLASSINDEX " + f[0] + " is used twice");
+        if (c.speedPct <= 0 || c.feedPct <= 0)
+            throw SourceError(path, l.number, "percentages must be above 0");
+        if (!indexes.insert(c.classIndex).second)
+            throw SourceError(path, l.number, "CLASSINDEX " + f[0] + " is used twice");
         if (!names.insert(Upper(c.className)).second)
             throw SourceError(path, l.number, "CLASSNAME '" + c.className + "' is used twice");
         classes.push_back(c);
@@ -157,7 +171,8 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
         throw SourceError(path, 0, "file name must be <OPINDEX>-<TOOLNAME>.csv");
     TemplateTable t;
     t.file = path;
-    t.opIndex = WholeNumber(stem.substr(0, dash), path, 0, "operation number of the file name", 1, zb::kOperationCount);
+    t.opIndex = WholeNumber(stem.substr(0, dash), path, 0, "operation number of the file name", 1,
+                            zb::kOperationCount);
     t.toolName = stem.substr(dash + 1);
     std::replace(t.toolName.begin(), t.toolName.end(), '_', ' ');
     if (Upper(t.toolName) != t.toolName) throw SourceError(path, 0, "tool names are written in capitals");
@@ -167,7 +182,8 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
     // (infeed grinding); the other empty slots hold no tables.
     const bool pairs = t.opIndex == 9 || t.opIndex == 10 || t.opIndex == 39;
     if (op.name.empty() && t.opIndex != 30 && t.opIndex != 39)
-        throw SourceError(path, 0, "operation " + std::to_string(t.opIndex) + " is an empty slot of the catalogue");
+        throw SourceError(path, 0,
+                          "operation " + std::to_string(t.opIndex) + " is an empty slot of the catalogue");
     const bool noRowHeaders = !op.name.empty() && op.ranges == 0;
 
     std::vector<float> columnHeaders;
@@ -186,7 +202,8 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
             float previous = 0;
             for (std::size_t k = 1; k < f.size(); ++k) {
                 float v = static_cast<float>(Number(f[k], path, l.number, "column header"));
-                if (v <= previous) throw SourceError(path, l.number, "column headers must be above 0 and ascending");
+                if (v <= previous)
+                    throw SourceError(path, l.number, "column headers must be above 0 and ascending");
                 columnHeaders.push_back(v);
                 previous = v;
             }
@@ -209,13 +226,15 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
         }
         if (!zb::IsNumericText(Trim(f[0]))) {
             if (labelSeen || rows > 0) throw SourceError(path, l.number, "'" + f[0] + "' is not a number");
-            labelSeen = true;  // the label line (ROW,SPEED,FEED,...)
+            labelSeen = true; // the label line (ROW,SPEED,FEED,...)
             continue;
         }
         int cells = static_cast<int>(f.size()) - 1;
         if (cols < 0) cols = cells;
         if (cells != cols)
-            throw SourceError(path, l.number, std::to_string(cells) + " values where the first line has " + std::to_string(cols));
+            throw SourceError(path, l.number,
+                              std::to_string(cells) + " values where the first line has " +
+                                  std::to_string(cols));
         if (++rows > zb::kMaxTableRows) throw SourceError(path, l.number, "more than 30 rows");
         float header = static_cast<float>(Number(f[0], path, l.number, "row header"));
         if (noRowHeaders) {
@@ -225,19 +244,22 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
         }
         t.table.Cell[rows][0] = header;
         for (int j = 1; j <= cells && j <= zb::kMaxTableCols; ++j)
-            t.table.Cell[rows][j] = static_cast<float>(Number(f[static_cast<std::size_t>(j)], path, l.number, "value"));
+            t.table.Cell[rows][j] =
+                static_cast<float>(Number(f[static_cast<std::size_t>(j)], path, l.number, "value"));
     }
     if (rows == 0) throw SourceError(path, 0, "holds no data line");
-    if (noRowHeaders && rows != 1) throw SourceError(path, 0, "an operation without row headers has one data line");
+    if (noRowHeaders && rows != 1)
+        throw SourceError(path, 0, "an operation without row headers has one data line");
     if (cols < 1 || cols > zb::kMaxTableCols) throw SourceError(path, 0, "1 to 20 values per line expected");
     if (pairs) {
         if (columnHeaders.empty()) throw SourceError(path, 0, "a COLUMNS line is missing");
         if (static_cast<std::size_t>(cols) != 2 * columnHeaders.size())
             throw SourceError(path, columnsLine,
                               std::to_string(columnHeaders.size()) + " column headers need " +
-                                  std::to_string(2 * columnHeaders.size()) + " values per line, the data lines have " +
-                                  std::to_string(cols));
-        for (std::size_t k = 0; k < columnHeaders.size(); ++k) t.table.Cell[0][k + 1] = columnHeaders[k];
+                                  std::to_string(2 * columnHeaders.size()) +
+                                  " values per line, the data lines have " + std::to_string(cols));
+        for (std::size_t k = 0; k < columnHeaders.size(); ++k)
+            t.table.Cell[0][k + 1] = columnHeaders[k];
     } else if (op.columns > 0 && cols != op.columns) {
         throw SourceError(path, 0,
                           "operation " + std::to_string(t.opIndex) + " has " + std::to_string(op.columns) +
@@ -262,26 +284,30 @@ std::vector<TemplateTable> ReadTemplate(const std::string& folder) {
     for (const auto& file : files) {
         TemplateTable t = ReadTemplateFile(file);
         if (!keys.insert({t.opIndex, t.toolName}).second)
-            throw SourceError(t.file, 0, "a second table for operation " + std::to_string(t.opIndex) + " and tool " + t.toolName);
+            throw SourceError(t.file, 0,
+                              "a second table for operation " + std::to_string(t.opIndex) + " and tool " +
+                                  t.toolName);
         tables.push_back(std::move(t));
     }
     if (tables.empty()) throw SourceError(folder, 0, "holds no table");
-    std::sort(tables.begin(), tables.end(),
-              [](auto& a, auto& b) { return std::tie(a.opIndex, a.toolName) < std::tie(b.opIndex, b.toolName); });
+    std::sort(tables.begin(), tables.end(), [](auto& a, auto& b) {
+        return std::tie(a.opIndex, a.toolName) < std::tie(b.opIndex, b.toolName);
+    });
     return tables;
 }
 
 std::vector<zb::ArchiveMaterial> ReadArchive(const std::string& path) {
     auto lines = ContentLines(path);
     ExpectHeader(lines, path,
-                 {"NAME1", "NAME2", "NAME3", "NAME4", "DESCRIPTION", "CLASS", "DENSITY", "HPTURN", "HPDRILL", "HPMILL",
-                  "DATA", "SOURCE"});
+                 {"NAME1", "NAME2", "NAME3", "NAME4", "DESCRIPTION", "CLASS", "DENSITY", "HPTURN", "HPDRILL",
+                  "HPMILL", "DATA", "SOURCE"});
     std::vector<zb::ArchiveMaterial> materials;
     std::set<std::string> names;
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const Line& l = lines[n];
         auto f = SplitCsvLine(l.text, path, l.number);
-        if (f.size() != 12) throw SourceError(path, l.number, "12 fields expected, " + std::to_string(f.size()) + " found");
+        if (f.size() != 12)
+            throw SourceError(path, l.number, "12 fields expected, " + std::to_string(f.size()) + " found");
         zb::ArchiveMaterial m;
         auto& id = m.identity;
         id.name1 = Trim(f[0]);
@@ -290,7 +316,8 @@ std::vector<zb::ArchiveMaterial> ReadArchive(const std::string& path) {
         id.name4 = Trim(f[3]);
         id.description = Trim(f[4]);
         if (id.name1.empty()) throw SourceError(path, l.number, "NAME1 is empty");
-        if (!names.insert(Upper(id.name1)).second) throw SourceError(path, l.number, "NAME1 '" + id.name1 + "' is used twice");
+        if (!names.insert(Upper(id.name1)).second)
+            throw SourceError(path, l.number, "NAME1 '" + id.name1 + "' is used twice");
         id.materialClass = WholeNumber(f[5], path, l.number, "CLASS", 0, 6);
         id.density = static_cast<float>(Number(f[6], path, l.number, "DENSITY"));
         id.hpTurn = static_cast<float>(Number(f[7], path, l.number, "HPTURN"));
@@ -321,7 +348,8 @@ std::vector<StarterName> ReadStarterNames(const std::string& path) {
     std::set<std::string> seen;
     for (const Line& l : ContentLines(path)) {
         std::string name = Trim(l.text);
-        if (!seen.insert(Upper(name)).second) throw SourceError(path, l.number, "'" + name + "' is listed twice");
+        if (!seen.insert(Upper(name)).second)
+            throw SourceError(path, l.number, "'" + name + "' is listed twice");
         names.push_back({name, l.number});
     }
     return names;

@@ -15,7 +15,8 @@ namespace zbbuild {
 class SourceError : public std::runtime_error {
 public:
     SourceError(const std::string& file, int line, const std::string& message)
-        : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message) {}
+        : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
+                             message) {}
 };
 
 struct ClassSource {
@@ -28,7 +29,7 @@ struct TemplateTable {
     int opIndex = 0;
     std::string toolName;
     zb::SpeedFeedTable table;
-    std::string emillRatios;  // "" unless the file has RATIOS
+    std::string emillRatios; // "" unless the file has RATIOS
     std::string file;
 };
 

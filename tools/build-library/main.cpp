@@ -36,7 +36,8 @@ struct Sources {
     std::vector<StarterName> starterNames;
 };
 
-const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive, const std::string& name);
+const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive,
+                                       const std::string& name);
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +48,8 @@ std::string ReadWhole(const std::string& path) {
 }
 
 std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -60,14 +62,16 @@ Sources ReadSources(const std::string& dataFolder) {
     const std::string names = dataFolder + "/starter/materials.txt";
     s.starterNames = ReadStarterNames(names);
     const std::string archive = dataFolder + "/archive/materials.csv";
-    if (!FindArchive(s.archive, kTemplateName)) throw SourceError(archive, 0, "the template material 1212 is missing");
+    if (!FindArchive(s.archive, kTemplateName))
+        throw SourceError(archive, 0, "the template material 1212 is missing");
     for (const auto& n : s.starterNames)
         if (!FindArchive(s.archive, n.name))
             throw SourceError(names, n.line, "'" + n.name + "' is not a material of " + archive);
     return s;
 }
 
-const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive, const std::string& name) {
+const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive,
+                                       const std::string& name) {
     for (const auto& m : archive)
         if (Upper(m.identity.name1) == Upper(name)) return &m;
     return nullptr;
@@ -119,10 +123,12 @@ zb::SpeedFeedTable ForClass(const TemplateTable& t, const ClassSource& cls) {
 // Failures of the guarded table routines end the build with the routine's report.
 struct BuildTrap {
     std::string failure;
-    zb::ScopedTrapHandler scope{[this](const std::string& location, const zb::RuntimeError& e, const std::string&) {
-        if (failure.empty()) failure = location + ": error " + std::to_string(e.Number()) + " " + e.Description();
-        return std::string("A");
-    }};
+    zb::ScopedTrapHandler scope{
+        [this](const std::string& location, const zb::RuntimeError& e, const std::string&) {
+            if (failure.empty())
+                failure = location + ": error " + std::to_string(e.Number()) + " " + e.Description();
+            return std::string("A");
+        }};
     void Check(const std::string& what) const {
         if (!failure.empty()) throw std::runtime_error(what + ": " + failure);
     }
@@ -143,7 +149,8 @@ public:
     const std::string& Path() const { return building_; }
     void Commit() {
         fs::rename(building_, target_);
-        for (const char* suffix : {"-wal", "-shm"}) fs::remove(target_ + suffix);
+        for (const char* suffix : {"-wal", "-shm"})
+            fs::remove(target_ + suffix);
     }
 
 private:
@@ -163,7 +170,8 @@ Counts BuildLibrary(const Sources& s, const std::string& target, int format) {
         zb::Connection c = zb::CreateDatabaseFile(out.Path(), s.schema, "library");
         zb::Transaction t(c);
         zb::WriteDataFormat(c, format);
-        for (const auto& cls : s.classes) zb::InsertClass(c, {cls.classIndex, cls.className});
+        for (const auto& cls : s.classes)
+            zb::InsertClass(c, {cls.classIndex, cls.className});
         counts.classes = static_cast<int>(s.classes.size());
 
         // The template: its archive row gives identity and properties, its tables come from
@@ -200,7 +208,8 @@ Counts BuildLibrary(const Sources& s, const std::string& target, int format) {
                 zb::SpeedFeedTable table;
                 zb::LoadSFData(row.record.texts, table);
                 trap.Check(name);
-                zb::ScaleArchiveTable(table, row.opIndex, row.record.toolName, coefficients, m->identity.materialClass);
+                zb::ScaleArchiveTable(table, row.opIndex, row.record.toolName, coefficients,
+                                      m->identity.materialClass);
                 row.record.texts = Encode(table, trap, name);
                 zb::InsertSFRow(c, row);
                 ++counts.tables;
@@ -218,7 +227,8 @@ int BuildArchive(const Sources& s, const std::string& target) {
     {
         zb::Connection c = zb::CreateDatabaseFile(out.Path(), s.schema, "archive");
         zb::Transaction t(c);
-        for (const auto& m : s.archive) zb::InsertArchiveMaterial(c, m);
+        for (const auto& m : s.archive)
+            zb::InsertArchiveMaterial(c, m);
         t.Commit();
     }
     out.Commit();
@@ -252,8 +262,8 @@ int main(int argc, char** argv) {
             }
             Sources s = ReadSources(args[1]);
             std::cout << "sources fine: " << s.classes.size() << " classes, " << s.templateTables.size()
-                      << " template tables, " << s.archive.size() << " archive materials, " << s.starterNames.size()
-                      << " starter materials\n";
+                      << " template tables, " << s.archive.size() << " archive materials, "
+                      << s.starterNames.size() << " starter materials\n";
             return 0;
         }
         if (args.size() != 3) {
@@ -263,10 +273,12 @@ int main(int argc, char** argv) {
         Sources s = ReadSources(args[0]);
         fs::create_directories(args[1]);
         fs::create_directories(args[2]);
-        for (auto [file, format] : {std::pair{"material.mdb", zb::SFFormatBinary}, {"material-text.mdb", zb::SFFormatText}}) {
+        for (auto [file, format] :
+             {std::pair{"material.mdb", zb::SFFormatBinary}, {"material-text.mdb", zb::SFFormatText}}) {
             Counts n = BuildLibrary(s, (fs::path(args[1]) / file).string(), format);
-            std::cout << file << ": " << n.materials << " materials, " << n.classes << " classes, " << n.tables
-                      << " tables (" << (format == zb::SFFormatBinary ? "binary" : "text") << ")\n";
+            std::cout << file << ": " << n.materials << " materials, " << n.classes << " classes, "
+                      << n.tables << " tables (" << (format == zb::SFFormatBinary ? "binary" : "text")
+                      << ")\n";
         }
         int archived = BuildArchive(s, (fs::path(args[2]) / "matarc.mdb").string());
         std::cout << "matarc.mdb: " << archived << " archive materials\n";

@@ -56,11 +56,14 @@ bool IsWhole(const std::string& s) {
 }
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-std::string Num(float v) { return zb::GeneralTextSingle(v); }
+std::string Num(float v) {
+    return zb::GeneralTextSingle(v);
+}
 
 std::string Csv(const std::string& field) {
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
@@ -78,7 +81,9 @@ const zb::OperationDef& Operation(int opIndex) {
     return zb::StandardOperationCatalogue()[static_cast<std::size_t>(opIndex)];
 }
 
-bool HasColumnPairs(int opIndex) { return opIndex == 9 || opIndex == 10 || opIndex == 39; }
+bool HasColumnPairs(int opIndex) {
+    return opIndex == 9 || opIndex == 10 || opIndex == 39;
+}
 
 std::string ColumnTitle(int opIndex, int column) {
     const zb::OperationDef& op = Operation(opIndex);
@@ -117,29 +122,34 @@ void PrintTable(std::ostream& out, const zb::SFTableRow& row, const zb::SpeedFee
         auto it = names.find(index);
         return it == names.end() ? std::string("?") : "\"" + it->second + "\"";
     };
-    out << "Material " << row.matIndex << " " << name(materials, row.matIndex) << ", class " << row.classIndex << " "
-        << name(classes, row.classIndex) << ", operation " << row.opIndex << " \"" << OperationName(row.opIndex)
-        << "\", tool \"" << row.record.toolName << "\": " << t.Rows << " rows x " << t.Cols << " columns\n";
+    out << "Material " << row.matIndex << " " << name(materials, row.matIndex) << ", class " << row.classIndex
+        << " " << name(classes, row.classIndex) << ", operation " << row.opIndex << " \""
+        << OperationName(row.opIndex) << "\", tool \"" << row.record.toolName << "\": " << t.Rows
+        << " rows x " << t.Cols << " columns\n";
 
     const zb::OperationDef& op = Operation(row.opIndex);
     std::vector<std::vector<std::string>> grid;
     std::string rowTitle = op.ranges >= 1 ? op.range1Title : "Row";
     if (HasColumnPairs(row.opIndex)) {
         std::vector<std::string> headers{op.ranges >= 2 ? op.range2Title : "Column header"};
-        for (int j = 1; j <= t.Cols; ++j) headers.push_back(j % 2 ? Num(ColumnHeaderOf(t, row.opIndex, j)) : "");
+        for (int j = 1; j <= t.Cols; ++j)
+            headers.push_back(j % 2 ? Num(ColumnHeaderOf(t, row.opIndex, j)) : "");
         grid.push_back(headers);
     }
     std::vector<std::string> titles{rowTitle};
-    for (int j = 1; j <= t.Cols; ++j) titles.push_back(ColumnTitle(row.opIndex, j));
+    for (int j = 1; j <= t.Cols; ++j)
+        titles.push_back(ColumnTitle(row.opIndex, j));
     grid.push_back(titles);
     for (int i = 1; i <= t.Rows; ++i) {
         std::vector<std::string> line{Num(t.Cell[i][0])};
-        for (int j = 1; j <= t.Cols; ++j) line.push_back(Num(t.Cell[i][j]));
+        for (int j = 1; j <= t.Cols; ++j)
+            line.push_back(Num(t.Cell[i][j]));
         grid.push_back(line);
     }
     std::vector<std::size_t> width(grid.back().size(), 0);
     for (const auto& line : grid)
-        for (std::size_t k = 0; k < line.size() && k < width.size(); ++k) width[k] = std::max(width[k], line[k].size());
+        for (std::size_t k = 0; k < line.size() && k < width.size(); ++k)
+            width[k] = std::max(width[k], line[k].size());
     for (const auto& line : grid) {
         out << " ";
         for (std::size_t k = 0; k < line.size() && k < width.size(); ++k)
@@ -148,7 +158,8 @@ void PrintTable(std::ostream& out, const zb::SFTableRow& row, const zb::SpeedFee
     }
     if (!row.record.emillRatios.empty()) {
         out << "  Axial depth feed factors (depth % of diameter -> feed %):";
-        for (const auto& r : zb::ParseEMillRatios(row.record.emillRatios)) out << "  " << r.depth << " -> " << r.ratio;
+        for (const auto& r : zb::ParseEMillRatios(row.record.emillRatios))
+            out << "  " << r.depth << " -> " << r.ratio;
         out << "\n";
     }
     out << "\n";
@@ -159,17 +170,21 @@ int Run(const Options& o) {
 
     if (o.archive) {
         auto materials = zb::ArchiveMaterials(c);
-        if (o.csv) std::cout << "NAME1,NAME2,NAME3,NAME4,DESCRIPTION,CLASS,DENSITY,HPTURN,HPDRILL,HPMILL,DATA\n";
+        if (o.csv)
+            std::cout << "NAME1,NAME2,NAME3,NAME4,DESCRIPTION,CLASS,DENSITY,HPTURN,HPDRILL,HPMILL,DATA\n";
         for (const auto& m : materials) {
             const auto& id = m.identity;
             if (o.csv) {
-                std::cout << Csv(id.name1) << "," << Csv(id.name2) << "," << Csv(id.name3) << "," << Csv(id.name4) << ","
-                          << Csv(id.description) << "," << id.materialClass << "," << Num(id.density) << ","
-                          << Num(id.hpTurn) << "," << Num(id.hpDrill) << "," << Num(id.hpMill) << "," << Csv(m.data)
-                          << "\n";
+                std::cout << Csv(id.name1) << "," << Csv(id.name2) << "," << Csv(id.name3) << ","
+                          << Csv(id.name4) << "," << Csv(id.description) << "," << id.materialClass << ","
+                          << Num(id.density) << "," << Num(id.hpTurn) << "," << Num(id.hpDrill) << ","
+                          << Num(id.hpMill) << "," << Csv(m.data) << "\n";
             } else {
-                std::cout << std::left << std::setw(28) << id.name1 << std::setw(10) << id.name2 << std::setw(16)
-                          << (id.materialClass >= 0 && id.materialClass <= 6 ? kMaterialClasses[id.materialClass] : "?")
+                std::cout << std::left << std::setw(28) << id.name1 << std::setw(10) << id.name2
+                          << std::setw(16)
+                          << (id.materialClass >= 0 && id.materialClass <= 6
+                                  ? kMaterialClasses[id.materialClass]
+                                  : "?")
                           << std::right << " density " << Num(id.density) << "  hp " << Num(id.hpTurn) << "/"
                           << Num(id.hpDrill) << "/" << Num(id.hpMill) << "\n";
             }
@@ -181,15 +196,18 @@ int Run(const Options& o) {
     zb::SFDataFormat = zb::ReadDataFormat(c).value_or(zb::SFFormatBinary);
     std::map<int, std::string> materials, classes;
     auto materialRows = zb::LibraryMaterials(c);
-    for (const auto& m : materialRows) materials[m.matIndex] = m.identity.name1;
-    for (const auto& k : zb::ClassRecords(c)) classes[k.classIndex] = k.className;
+    for (const auto& m : materialRows)
+        materials[m.matIndex] = m.identity.name1;
+    for (const auto& k : zb::ClassRecords(c))
+        classes[k.classIndex] = k.className;
 
     zb::SFTableFilter filter;
     if (o.material) {
         // A name first ("1212" is the template's name), then an index.
         int index = zb::MaterialIndexOf(c, *o.material);
         if (index == 0 && IsWhole(*o.material)) index = std::stoi(*o.material);
-        if (index == 0 || !materials.count(index)) throw std::runtime_error("no material '" + *o.material + "'");
+        if (index == 0 || !materials.count(index))
+            throw std::runtime_error("no material '" + *o.material + "'");
         filter.matIndex = index;
     }
     if (o.cls) {
@@ -204,28 +222,34 @@ int Run(const Options& o) {
     if (o.list) {
         std::map<int, int> tablesOf;
         zb::ForEachSFRow(c, filter, [&](const zb::SFTableRow& row) { ++tablesOf[row.matIndex]; });
-        if (o.csv) std::cout << "MATINDEX,NAME1,NAME2,NAME3,NAME4,DESCRIPTION,CLASS,DENSITY,HPTURN,HPDRILL,HPMILL,TABLES\n";
+        if (o.csv)
+            std::cout << "MATINDEX,NAME1,NAME2,NAME3,NAME4,DESCRIPTION,CLASS,DENSITY,HPTURN,HPDRILL,HPMILL,"
+                         "TABLES\n";
         for (const auto& m : materialRows) {
             if (filter.matIndex && *filter.matIndex != m.matIndex) continue;
             const auto& id = m.identity;
             if (o.csv) {
-                std::cout << m.matIndex << "," << Csv(id.name1) << "," << Csv(id.name2) << "," << Csv(id.name3) << ","
-                          << Csv(id.name4) << "," << Csv(id.description) << "," << id.materialClass << ","
-                          << Num(id.density) << "," << Num(id.hpTurn) << "," << Num(id.hpDrill) << ","
-                          << Num(id.hpMill) << "," << tablesOf[m.matIndex] << "\n";
+                std::cout << m.matIndex << "," << Csv(id.name1) << "," << Csv(id.name2) << ","
+                          << Csv(id.name3) << "," << Csv(id.name4) << "," << Csv(id.description) << ","
+                          << id.materialClass << "," << Num(id.density) << "," << Num(id.hpTurn) << ","
+                          << Num(id.hpDrill) << "," << Num(id.hpMill) << "," << tablesOf[m.matIndex] << "\n";
             } else {
                 std::cout << std::setw(5) << m.matIndex << "  " << std::left << std::setw(24) << id.name1
                           << std::setw(10) << id.name2 << std::setw(16)
-                          << (id.materialClass >= 0 && id.materialClass <= 6 ? kMaterialClasses[id.materialClass] : "?")
+                          << (id.materialClass >= 0 && id.materialClass <= 6
+                                  ? kMaterialClasses[id.materialClass]
+                                  : "?")
                           << std::right << std::setw(5) << tablesOf[m.matIndex] << " tables\n";
             }
         }
         if (!o.csv) {
             std::cout << "\nClasses:\n";
-            for (const auto& [index, name] : classes) std::cout << std::setw(5) << index << "  " << name << "\n";
+            for (const auto& [index, name] : classes)
+                std::cout << std::setw(5) << index << "  " << name << "\n";
             std::cout << "\nData format: " << (zb::SFDataFormat == zb::SFFormatBinary ? "binary" : "text")
-                      << "; " << zb::TableRowCount(c, "MATTABLE") << " materials, " << zb::TableRowCount(c, "CLASSTABLE")
-                      << " classes, " << zb::TableRowCount(c, "SFTABLE") << " tables\n";
+                      << "; " << zb::TableRowCount(c, "MATTABLE") << " materials, "
+                      << zb::TableRowCount(c, "CLASSTABLE") << " classes, " << zb::TableRowCount(c, "SFTABLE")
+                      << " tables\n";
         }
         return 0;
     }
@@ -250,8 +274,8 @@ int Run(const Options& o) {
         for (int i = 1; i <= t.Rows; ++i)
             for (int j = 1; j <= t.Cols; ++j)
                 std::cout << prefix << i << "," << Num(t.Cell[i][0]) << "," << j << ","
-                          << Num(ColumnHeaderOf(t, row.opIndex, j)) << "," << Csv(ColumnTitle(row.opIndex, j)) << ","
-                          << Num(t.Cell[i][j]) << "\n";
+                          << Num(ColumnHeaderOf(t, row.opIndex, j)) << "," << Csv(ColumnTitle(row.opIndex, j))
+                          << "," << Num(t.Cell[i][j]) << "\n";
     });
     if (count == 0) {
         std::cerr << "zelbrin-dump: no table matches\n";
