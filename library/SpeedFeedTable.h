@@ -7,6 +7,9 @@
 // the characters of the same number). Texts are UTF-8 in memory, so one value is 4 characters
 // but 4 to 12 bytes. Text encoding: decimal texts of at most 7 significant digits with ".",
 // joined by TAB.
+//
+// Thread affinity: none; the routines are pure functions of their arguments and never touch
+// shared state, so the server may call them on any thread.
 #pragma once
 
 #include <cstdint>
