@@ -1,0 +1,165 @@
+#include "editor/errors/ErrorTrap.h"
+
+#include "editor/errors/ErrorMessage.h"
+#include "editor/errors/Log.h"
+#include "editor/errors/PromptService.h"
+#include "editor/shell/LanguageTexts.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/RunFlags.h"
+#include "editor/shell/ScreenPointer.h"
+#include "library/FileExists.h"
+#include "library/GuardedSteps.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QThread>
+
+#include <chrono>
+
+namespace zb {
+
+ErrorTrapMemoryRecord ErrorTrapMemory;
+
+namespace {
+TrapClock gClock;
+
+double Clock() {
+    if (gClock) return gClock();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count() + 1.0;
+}
+
+void LetEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+QString Description(const RuntimeError& error) {
+    std::string d = error.Description().empty() ? StandardDescription(error.Number()) : error.Description();
+    return QString::fromStdString(d);
+}
+} // namespace
+
+TrapClock SetTrapClock(TrapClock clock) {
+    TrapClock previous = std::move(gClock);
+    gClock = std::move(clock);
+    return previous;
+}
+
+void ResetErrorTrapMemory() {
+    ErrorTrapMemory = ErrorTrapMemoryRecord{};
+}
+
+QString ErrorTrap(const QString& location, int errorNumber, const QString& options) {
+    return ErrorTrap(location, RuntimeError(errorNumber), options);
+}
+
+QString ErrorTrap(const QString& location, const RuntimeError& error, const QString& options) {
+    const int number = error.Number();
+    QString answer;
+    bool settled = false;
+    bool endedByFallback = false;
+
+    // The trap's own steps are guarded too; their failures go to the fallback box, never to the
+    // trap itself.
+    Procedure proc{location.toStdString(), "RIA"};
+    proc.handler([&](const std::string&, const RuntimeError& inner, const std::string&) -> std::string {
+        QString a = ErrorTrapFallback(location, number, inner.Number());
+        if (a == QLatin1String("A")) endedByFallback = true;
+        return a.toStdString();
+    });
+    auto settle = [&](const char* letter) {
+        LetEventsRun();
+        answer = QLatin1String(letter);
+        settled = true;
+    };
+
+    proc.step([&] {
+        if (number != ErrOverflow) return;
+        ErrorTrapMemoryRecord& m = ErrorTrapMemory;
+        if (m.lastLocation != location || m.lastNumber != ErrOverflow) {
+            m.lastLocation = location;
+            m.lastNumber = ErrOverflow;
+            m.repeatCount = 0;
+        }
+        ++m.repeatCount;
+        if (m.repeatCount <= 10)
+            settle("R");
+        else if (!DebugModeFlag)
+            settle("I");
+    });
+    if (settled || endedByFallback) return endedByFallback ? QStringLiteral("I") : answer;
+
+    proc.step([&] {
+        if (!IsLockConflict(number)) return;
+        ErrorTrapMemoryRecord& m = ErrorTrapMemory;
+        double now = Clock();
+        if (now > m.lockWindowStart + 10) m.lockWindowStart = 0;
+        if (m.lockWindowStart == 0) m.lockWindowStart = now;
+        if (m.lockWindowStart + 5 > now) {
+            // Give the other user's lock a moment instead of spinning on it.
+            QThread::msleep(10);
+            settle("R");
+        } else {
+            m.lockWindowStart = 0;
+        }
+    });
+    if (settled || endedByFallback) return endedByFallback ? QStringLiteral("I") : answer;
+
+    proc.step([&] {
+        if ((number == ErrDivisionByZero || number == ErrDbNullInIndex) && !DebugModeFlag) settle("I");
+    });
+    if (settled || endedByFallback) return endedByFallback ? QStringLiteral("I") : answer;
+
+    // Report.
+    const ProgramExecutable& exe = Executable();
+    proc.step([&] {
+        WriteLogLine("ERROR: APP=" + exe.name + ".EXE, SUB=" + location + " ERR=" + QString::number(number) +
+                     ", DESC=" + Description(error));
+    });
+    ErrorWindowRequest request;
+    proc.step([&] {
+        request.program =
+            ProgramSettings.ProgramTitle.isEmpty() ? LangText(579) : ProgramSettings.ProgramTitle;
+        request.exeFile = exe.path;
+        if (FileExists(exe.path.toStdString()))
+            request.fileDate = QLocale().toString(QFileInfo(exe.path).lastModified(), QLocale::ShortFormat);
+        request.location = location;
+        request.errorNumber = number;
+        request.description = Description(error);
+        request.options = options;
+    });
+    int pointer = ScreenMousePointer();
+    proc.step([&] {
+        ShowNormalPointer();
+        SystemSound(QStringLiteral("error"));
+    });
+    proc.step([&] { answer = Prompts().ErrorWindow(request); });
+    proc.step([&] { SetScreenMousePointer(pointer); });
+    return endedByFallback ? QStringLiteral("I") : answer;
+}
+
+QString ErrorTrapFallback(const QString& location, int errorNumber, int secondNumber) {
+    QString answer = QStringLiteral("I");
+    IgnoreFailure([&] {
+        auto desc = [](int n) { return QString::fromStdString(StandardDescription(n)); };
+        QString prompt = LangText(243) + QString::number(secondNumber) + " - " + desc(secondNumber) +
+                         LangText(24) + QString::number(errorNumber) + " - " + desc(errorNumber) +
+                         LangText(23) + location;
+        int id = Prompts().MessageBox(prompt, LangText(241), MbAbortRetryIgnore | MbCritical);
+        if (id == IdAbort)
+            answer = QStringLiteral("A");
+        else if (id == IdRetry)
+            answer = QStringLiteral("R");
+        else
+            answer = QStringLiteral("I");
+    });
+    return answer;
+}
+
+std::string EditorTrapHandler(const std::string& location, const RuntimeError& error,
+                              const std::string& options) {
+    return ErrorTrap(QString::fromStdString(location), error, QString::fromStdString(options)).toStdString();
+}
+
+} // namespace zb

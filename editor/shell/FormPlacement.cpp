@@ -1,0 +1,138 @@
+#include "editor/shell/FormPlacement.h"
+
+#include "editor/shell/ProgramSettings.h"
+#include "library/NumberFormat.h"
+#include "library/Settings.h"
+#include "platform/VbNumbers.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+
+namespace zb {
+
+namespace {
+QScreen* ScreenOf(const QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// The frame the window manager adds around the client area.
+QSize FrameExtra(const QWidget* window) {
+    QSize extra = window->frameGeometry().size() - window->geometry().size();
+    return QSize(std::max(0, extra.width()), std::max(0, extra.height()));
+}
+} // namespace
+
+double TwipsPerPixel(const QWidget* window) {
+    QScreen* screen = ScreenOf(window);
+    double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+int TwipsToPixels(double twips, const QWidget* window) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel(window)));
+}
+
+double PixelsToTwips(int pixels, const QWidget* window) {
+    return pixels * TwipsPerPixel(window);
+}
+
+QRectF WindowTwips(const QWidget* window) {
+    double t = TwipsPerPixel(window);
+    QRect frame = window->frameGeometry();
+    return QRectF(frame.x() * t, frame.y() * t, frame.width() * t, frame.height() * t);
+}
+
+void SetWindowTwips(QWidget* window, const QRectF& twips) {
+    double t = TwipsPerPixel(window);
+    QSize extra = FrameExtra(window);
+    window->move(static_cast<int>(std::lround(twips.x() / t)), static_cast<int>(std::lround(twips.y() / t)));
+    window->resize(std::max(1, static_cast<int>(std::lround(twips.width() / t)) - extra.width()),
+                   std::max(1, static_cast<int>(std::lround(twips.height() / t)) - extra.height()));
+}
+
+void PositionForm(QWidget* window, const QString& position) {
+    if (!window) return;
+    QScreen* screen = ScreenOf(window);
+    if (!screen) return;
+    double t = TwipsPerPixel(window);
+    QRect area = screen->availableGeometry();
+    double usableHeight = area.height() * t + 200;
+    double usableWidth = area.width() * t;
+    QRectF w = WindowTwips(window);
+    QString letter = position.toUpper();
+    double top = 0, left = 0;
+    if (w.height() <= usableHeight && letter == QLatin1String("C")) top = (usableHeight - w.height()) / 2;
+    if (w.width() <= usableWidth) {
+        if (letter == QLatin1String("C") || letter == QLatin1String("T"))
+            left = (usableWidth - w.width()) / 2;
+        else if (letter == QLatin1String("R"))
+            left = usableWidth - w.width();
+    }
+    // A centred window may not reach below the usable area because of the 200 twips.
+    top = std::min(top, std::max(0.0, area.height() * t - w.height()));
+    window->move(area.x() + static_cast<int>(std::lround(left / t)),
+                 area.y() + static_cast<int>(std::lround(top / t)));
+    if (window->property("HelpContextID").toInt() == 0) window->setProperty("HelpContextID", 1);
+}
+
+void BringToFront(QWidget* window) {
+    if (!window) return;
+    // Platforms without window stacking (the offscreen one) only warn about raise().
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
+    window->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // A window shown again after being hidden may still count as the platform's focus window,
+    // and then the activation request changes nothing: make it the active one directly.
+    if (QApplication::activeWindow() != window && window->windowHandle() &&
+        QGuiApplication::focusWindow() == window->windowHandle())
+        QApplication::setActiveWindow(window);
+#endif
+}
+
+void SaveFormPlacement(const QWidget* window, const QString& key) {
+    if (!window) return;
+    QRectF w = WindowTwips(window);
+    std::string text = Str(std::round(w.x())) + "," + Str(std::round(w.y())) + "," +
+                       Str(std::round(w.width())) + "," + Str(std::round(w.height()));
+    WriteIniSetting(SettingsFile().toStdString(), "form sizes", key.toStdString(), Variant(TrimText(text)));
+}
+
+void RestoreFormPlacement(QWidget* window, const QString& key) {
+    if (!window) return;
+    std::string value = ReadIniSetting(SettingsFile().toStdString(), "form sizes", key.toStdString());
+    if (value.empty()) return;
+    double field[4];
+    for (int i = 0; i < 4; ++i) {
+        double v = Val(ColData(value, ",", i + 1));
+        field[i] = std::isfinite(v) ? v : 0;
+    }
+    double left = field[0], top = field[1], width = field[2], height = field[3];
+
+    QScreen* screen = ScreenOf(window);
+    double t = TwipsPerPixel(window);
+    QRect desk = screen ? screen->virtualGeometry() : QRect(0, 0, 800, 600);
+    double screenLeft = desk.x() * t, screenTop = desk.y() * t;
+    double screenWidth = desk.width() * t, screenHeight = desk.height() * t;
+    // Left or above the screen counts as off it as well: a placement stored on a screen that is
+    // no longer there would otherwise open out of sight.
+    bool offScreen = left + width > screenLeft + screenWidth || top + height > screenTop + screenHeight ||
+                     left < screenLeft || top < screenTop;
+    QRectF current = WindowTwips(window);
+    if (width > screenWidth) width = current.width();
+    if (height > screenHeight) height = current.height();
+
+    window->show();
+    QCoreApplication::processEvents();
+    SetWindowTwips(window, QRectF(left, top, width, height));
+    if (offScreen) PositionForm(window, QStringLiteral("C"));
+}
+
+} // namespace zb

@@ -1,0 +1,39 @@
+// Window sizes and places in twips (1/1440 inch of the screen's logical resolution, 15 to the
+// pixel at 96 DPI), PositionForm, and the window placement kept in settings.ini under
+// "form sizes". User-interface thread only.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class QScreen;
+
+namespace zb {
+
+// Twips per pixel of the window's screen (the primary screen without a window).
+double TwipsPerPixel(const QWidget* window = nullptr);
+int TwipsToPixels(double twips, const QWidget* window = nullptr);
+double PixelsToTwips(int pixels, const QWidget* window = nullptr);
+
+// A window's outer placement (frame included) in twips, and moving/sizing it by the same.
+QRectF WindowTwips(const QWidget* window);
+void SetWindowTwips(QWidget* window, const QRectF& twips);
+
+// Places a window: "C" centred, "T" top centre, "R" top right, "L" and others top left; a window
+// higher or wider than the usable screen goes to the top or left edge. A window whose help
+// topic (property "HelpContextID") is 0 gets topic 1.
+void PositionForm(QWidget* window, const QString& position);
+
+// Raises a shown window and makes it the active one.
+void BringToFront(QWidget* window);
+
+// Writes " left, top, width, height" (twips, trimmed) to "form sizes" / key.
+void SaveFormPlacement(const QWidget* window, const QString& key);
+
+// Applies a stored placement: an empty key leaves the window as designed; a width or height
+// larger than the screen keeps the current one; a window placed off the screen is centred
+// after the move. Shows the window.
+void RestoreFormPlacement(QWidget* window, const QString& key);
+
+} // namespace zb

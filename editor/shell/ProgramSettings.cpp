@@ -1,0 +1,277 @@
+#include "editor/shell/ProgramSettings.h"
+
+#include "editor/errors/Log.h"
+#include "editor/shell/LanguageTexts.h"
+#include "editor/shell/RegistrySettings.h"
+#include "editor/shell/RunFlags.h"
+#include "library/Database.h"
+#include "library/FileExists.h"
+#include "library/Messages.h"
+#include "library/NumberFormat.h"
+#include "library/Settings.h"
+#include "platform/AppSettings.h"
+#include "platform/Paths.h"
+#include "platform/SystemFolders.h"
+#include "platform/VbNumbers.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <cstdlib>
+
+namespace zb {
+
+ProgramSettingsRecord ProgramSettings;
+QString LibraryConnectionText;
+
+namespace {
+
+ProgramExecutable& TheExecutable() {
+    static ProgramExecutable exe = [] {
+        ProgramExecutable e;
+        QFileInfo info(QString::fromStdString(ExecutablePath()));
+        e.path = info.absoluteFilePath();
+        e.folder = QString::fromStdString(NormalizeFolder(info.absolutePath().toStdString()));
+        e.name = info.completeBaseName();
+        return e;
+    }();
+    return exe;
+}
+
+std::string S(const QString& q) {
+    return q.toStdString();
+}
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString Normalized(const QString& folder) {
+    return Q(NormalizeFolder(S(folder)));
+}
+
+QString Join(const QString& folder, const char* name) {
+    return Q(JoinNoCase(S(folder), name));
+}
+
+QString ReadFrom(const QString& file, const char* section, const char* key, const QString& defaultText = {}) {
+    return Q(ReadIniSetting(S(file), section, key, S(defaultText)));
+}
+
+// A folder below the program folder, each part found without regard to letter case.
+QString SubFolder(const QString& base, const QString& first, const QString& second) {
+    std::string path = FindNoCase(S(base) + S(first));
+    path = FindNoCase(path + "/" + S(second));
+    return Normalized(Q(path));
+}
+
+bool HasLanguageFile(const QString& folder) {
+    return FileExists(S(Join(folder, "zelbrin.txt")));
+}
+
+// The language folder and its texts, falling back to English and then to the program folder.
+bool ChooseLanguageFolder(const QString& language) {
+    ProgramSettingsRecord& ps = ProgramSettings;
+    const QString candidates[] = {SubFolder(ps.ProgramPath, "LANG", language),
+                                  SubFolder(ps.ProgramPath, "LANG", "ENGLISH"), ps.ProgramPath};
+    for (const QString& folder : candidates) {
+        WriteLogLine("Pathname.Language=" + folder);
+        if (HasLanguageFile(folder)) {
+            ps.LanguagePath = folder;
+            return LoadModuleTextFile(Join(folder, "zelbrin.txt"));
+        }
+        WriteLogLine(folder + "zelbrin.txt not found!");
+    }
+    ErrorMessage("The language file 'zelbrin.txt' can not be found in folder '" + S(ps.ProgramPath) +
+                 "', the program can not continue.");
+    return false;
+}
+
+} // namespace
+
+const ProgramExecutable& Executable() {
+    return TheExecutable();
+}
+
+void SetProgramExecutable(const QString& path) {
+    QFileInfo info(path);
+    ProgramExecutable& e = TheExecutable();
+    e.path = info.absoluteFilePath();
+    e.folder = Normalized(info.absolutePath());
+    e.name = info.completeBaseName();
+}
+
+QString SettingsFile() {
+    return Join(ProgramSettings.WorkingPath, "settings.ini");
+}
+
+QString ReadSetting(const char* section, const char* key, const QString& defaultText) {
+    return ReadFrom(SettingsFile(), section, key, defaultText);
+}
+
+void WriteSetting(const char* section, const char* key, const QString& value) {
+    WriteIniSetting(S(SettingsFile()), section, key, Variant(S(value)));
+}
+
+QString DevelopmentFolder() {
+    const char* root = std::getenv("ZELBRIN_DEVELOPMENT_ROOT");
+    QString base = Normalized(root && *root ? QString::fromLocal8Bit(root) : QStringLiteral("/ZELBRIN/"));
+    return base + "ZELBRIN" + QString::number(static_cast<int>(EditorVersionNumber * 10)) + "/";
+}
+
+bool FindWorkingFolder() {
+    const ProgramExecutable& exe = Executable();
+    ProgramSettingsRecord& ps = ProgramSettings;
+    DevelopmentRun = exe.folder.toUpper().endsWith("/SOURCE/");
+    QString current = Q(CurrentFolder());
+    if (DevelopmentRun) {
+        ps.WorkingPath = DevelopmentFolder();
+    } else if (FileExists(S(Join(current, "settings.ini")))) {
+        ps.WorkingPath = Normalized(current);
+    } else {
+        ps.WorkingPath = exe.folder;
+        if (!FileExists(S(Join(ps.WorkingPath, "settings.ini")))) {
+            ErrorMessage("settings.ini does not exist in the " + S(exe.folder) + " folder.");
+            return false;
+        }
+    }
+    if (!FileExists(S(SettingsFile()))) {
+        ErrorMessage(S(LangText(468) + ps.WorkingPath + LangText(103)));
+        return false;
+    }
+    return true;
+}
+
+void GetWindowsPaths() {
+    ProgramSettings.WindowsPath = Normalized(Q(WindowsFolder()));
+    ProgramSettings.SystemPath = Normalized(Q(SystemFolder()));
+    ProgramSettings.TempPath = Normalized(Q(TempFolder()));
+}
+
+void GetWindowsVersion() {
+    QStringList parts = QSysInfo::kernelVersion().split('.');
+    QString number = parts.value(0, "0") + "." + parts.value(1, "0");
+    ProgramSettings.OsVersion = static_cast<float>(Val(S(number)));
+    ProgramSettings.OsText = QSysInfo::prettyProductName() + ", " + QSysInfo::kernelType() + " " +
+                             QSysInfo::kernelVersion() + " (" + QSysInfo::currentCpuArchitecture() + ")";
+}
+
+RegionalSettings RegionalSettings::FromSystem() {
+    QLocale locale = QLocale::system();
+    RegionalSettings r;
+    r.language = locale.language();
+    r.decimalSymbol = locale.decimalPoint();
+    return r;
+}
+
+bool LoadProgramSettings(const RegionalSettings& regional) {
+    ProgramSettingsRecord& ps = ProgramSettings;
+
+    // The working folder may send us once to another folder's settings.ini.
+    QString file = SettingsFile();
+    QString folder = Normalized(ReadFrom(file, "settings", "working directory"));
+    if (folder.isEmpty()) folder = ps.WorkingPath;
+    if (folder != ps.WorkingPath) {
+        QString second = Normalized(ReadFrom(Join(folder, "settings.ini"), "settings", "working directory"));
+        folder = second.isEmpty() ? folder : second;
+    }
+    ps.WorkingPath = folder;
+    file = SettingsFile();
+
+    ps.ProgramPath = Normalized(ReadFrom(file, "settings", "program path"));
+    ps.DataPath = Normalized(ReadFrom(file, "settings", "data path"));
+
+    if (Executable().name.toUpper() == "ZELBRIN") DeleteLogFile();
+    WriteLogLine("App.EXEName=" + Executable().name);
+    WriteLogLine("Pathname.Working=" + ps.WorkingPath);
+    WriteLogLine("Pathname.Program=" + ps.ProgramPath);
+    WriteLogLine("Pathname.Data=" + ps.DataPath);
+
+    QString language = ReadFrom(file, "settings", "language");
+    if (language.isEmpty()) {
+        language = regional.language == QLocale::French   ? QStringLiteral("FRENCH")
+                   : regional.language == QLocale::German ? QStringLiteral("GERMAN")
+                                                          : QStringLiteral("ENGLISH");
+        WriteLogLine("Language from regional settings=" + language);
+    } else {
+        WriteLogLine("Language from INI file=" + language);
+    }
+    if (!ChooseLanguageFolder(language)) return false;
+
+    if (ps.WindowsPath.isEmpty()) GetWindowsPaths();
+
+    double metric = ReadIniNumber(S(file), "settings", "metric mode", Variant(std::int16_t(-2)));
+    if (metric == -2) {
+        MetricModeFlag =
+            GetRegistryNumber(Hive::CurrentUser, "Control Panel\\International", "iMeasure") == 0;
+        WriteLogLine(QStringLiteral("MetricModeFlag from regional settings=") + BoolText(MetricModeFlag));
+    } else {
+        MetricModeFlag = metric != 0;
+        WriteLogLine(QStringLiteral("MetricModeFlag from INI file=") + BoolText(MetricModeFlag));
+    }
+
+    QString symbol = regional.decimalSymbol.left(10);
+    WriteLogLine("Decimal=" + symbol);
+    QString fromIni = ReadFrom(file, "settings", "decimal character");
+    if (!fromIni.isEmpty()) {
+        symbol = fromIni;
+        WriteLogLine("Decimal from INI file=" + symbol);
+    }
+    if (symbol.isEmpty()) {
+        symbol = QStringLiteral(".");
+        WriteLogLine("Invalid decimal symbol, re-set to " + symbol);
+    }
+    ps.DecimalSymbol = symbol;
+
+    ps.ApplicationMode = ToInt16(ReadIniNumber(S(file), "settings", "application", Variant(std::int16_t(0))));
+
+    ps.UserName = ReadFrom(file, "settings", "my name");
+    ps.UserPhone = ReadFrom(file, "settings", "my phone");
+    ps.UserFax = ReadFrom(file, "settings", "my fax");
+
+    if (!ps.WorkingPath.isEmpty() && Normalized(Q(CurrentFolder())) != ps.WorkingPath)
+        SetCurrentFolder(S(ps.WorkingPath));
+    return true;
+}
+
+void ReadVendorAndConnection() {
+    ProgramSettingsRecord& ps = ProgramSettings;
+    ps.CompanyName = QStringLiteral("Material Library User");
+    ps.VendorName = ReadSetting("vendor", "name", DefaultVendorName);
+    ps.VendorPhone = ReadSetting("vendor", "phone", DefaultVendorPhone);
+    ps.VendorFax = ReadSetting("vendor", "fax", DefaultVendorFax);
+    ps.VendorWeb = ReadSetting("vendor", "web", DefaultVendorWeb);
+    QString connection = ReadSetting("settings", "SQL Connection String");
+    SqlModeFlag = !connection.isEmpty();
+    LibraryConnectionText =
+        SqlModeFlag ? connection : Q(LibraryConnectionString(S(ps.DataPath) + "MATERIAL.MDB"));
+}
+
+void PublishWorkingFolder() {
+    const std::string folder = S(ProgramSettings.WorkingPath);
+    SetRegistryText(Hive::CurrentUser, "Software\\Ambrevo\\working directories", "ZELBRIN.EXE", folder);
+    std::string windows = S(ProgramSettings.WindowsPath);
+    if (windows.empty()) windows = NormalizeFolder(WindowsFolder());
+    MakeFolders(windows);
+    WriteIniSetting(JoinNoCase(windows, "QPX.INI"), "working directories", "ZELBRIN.EXE", Variant(folder));
+    SaveAppSetting("Ambrevo Systems", "working directories", "ZELBRIN.EXE", folder);
+}
+
+double ReadMaterialColumnWidth(int column, double currentWidth) {
+    std::string key = "column width " + std::to_string(column);
+    return ReadIniNumber(S(SettingsFile()), "zelbrin", key, Variant(currentWidth));
+}
+
+void WriteMaterialColumnWidth(int column, double width) {
+    std::string key = "column width " + std::to_string(column);
+    WriteIniSetting(S(SettingsFile()), "zelbrin", key, Variant(width));
+}
+
+void ResetProgramSettings() {
+    ProgramSettings = ProgramSettingsRecord{};
+    LibraryConnectionText.clear();
+    SqlModeFlag = false;
+    DevelopmentRun = false;
+    MetricModeFlag = false;
+}
+
+} // namespace zb

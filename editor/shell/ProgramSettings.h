@@ -1,0 +1,112 @@
+// The editor's run-wide settings: the ProgramSettings record and the routines that find the
+// working folder, read settings.ini, publish the working folder for the feed/speed server and
+// the host programs, and keep the material grid's column widths. Folders are held in the
+// normalised POSIX form (trimmed, letter case kept, a final "/").
+//
+// All of it belongs to the user-interface thread; the record is filled once at start-up.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+
+namespace zb {
+
+struct ProgramSettingsRecord {
+    QString WorkingPath;
+    QString ProgramPath;
+    QString DataPath;
+    QString TempPath;
+    QString WindowsPath;
+    QString SystemPath;
+    QString LanguagePath;
+    float OsVersion = 0;
+    QString OsText;
+    float VersionNumber = 0;
+    QString ProgramTitle;
+    QString DecimalSymbol;
+    std::int16_t ApplicationMode = 0;
+    QString UserName;
+    QString UserPhone;
+    QString UserFax;
+    QString CompanyName;
+    QString VendorName;
+    QString VendorPhone;
+    QString VendorFax;
+    QString VendorWeb;
+};
+
+extern ProgramSettingsRecord ProgramSettings;
+
+// The connection string of the library, set by ReadVendorAndConnection.
+extern QString LibraryConnectionText;
+
+// The editor's version number (written into "current version" and printed in reports).
+constexpr float EditorVersionNumber = 11.0f;
+
+// Vendor details used when settings.ini names none.
+inline constexpr const char* DefaultVendorName = "Ambrevo Systems, Inc.";
+inline constexpr const char* DefaultVendorPhone = "(616) 555-0142";
+inline constexpr const char* DefaultVendorFax = "(616) 555-0143";
+inline constexpr const char* DefaultVendorWeb = "www.ambrevo.example";
+
+// The running program: its folder (final "/"), full path and name without extension.
+// Tests and the demo may set another path, since the deletion of the log and the log lines
+// depend on the name.
+struct ProgramExecutable {
+    QString folder;
+    QString path;
+    QString name;
+};
+const ProgramExecutable& Executable();
+void SetProgramExecutable(const QString& path);
+
+// settings.ini of the working folder (found without regard to letter case).
+QString SettingsFile();
+
+// ReadIniSetting / WriteIniSetting on settings.ini of the working folder.
+QString ReadSetting(const char* section, const char* key, const QString& defaultText = {});
+void WriteSetting(const char* section, const char* key, const QString& value);
+
+// The folder standing in for the development drive of a development run:
+// $ZELBRIN_DEVELOPMENT_ROOT (default "/ZELBRIN/") followed by "ZELBRIN110/".
+QString DevelopmentFolder();
+
+// The working-folder rule of start-up. Sets DevelopmentRun and ProgramSettings.WorkingPath, or
+// reports the missing settings.ini with ErrorMessage and answers false (the caller ends).
+bool FindWorkingFolder();
+
+// Fills the Windows, system and temporary folders from the platform's system folders.
+void GetWindowsPaths();
+
+// The operating-system version number and text printed in error reports.
+void GetWindowsVersion();
+
+// The user's regional settings that the settings depend on; tests pass their own.
+struct RegionalSettings {
+    QLocale::Language language = QLocale::English;
+    QString decimalSymbol = QStringLiteral(".");
+    static RegionalSettings FromSystem();
+};
+
+// Reads settings.ini of the working folder into ProgramSettings, MetricModeFlag and the
+// language texts, writing the start-up log lines. Answers false (after ErrorMessage) when no
+// language file can be found; the caller ends.
+bool LoadProgramSettings(const RegionalSettings& regional = RegionalSettings::FromSystem());
+
+// Company name, vendor details and the library connection string (SqlModeFlag).
+void ReadVendorAndConnection();
+
+// Writes the working folder to the registry, QPX.INI and the per-user settings store, where
+// the feed/speed server and the host programs look for settings.ini.
+void PublishWorkingFolder();
+
+// The material grid's column widths, section "zelbrin", keys "column width 1" to "12".
+double ReadMaterialColumnWidth(int column, double currentWidth);
+void WriteMaterialColumnWidth(int column, double width);
+
+// Empties the record and the flags (tests).
+void ResetProgramSettings();
+
+} // namespace zb
