@@ -104,7 +104,7 @@ ErrorForm::ErrorForm(QWidget* parent)
 
     // About 6,660 twips wide, the height following the rows.
     setFixedWidth(px(6660 - 120));
-    setFixedHeight(std::max(px(5610 - 390), grid->sizeHint().height()));
+    setFixedHeight(LayoutHeight(this));
     PositionForm(this, QStringLiteral("C"));
 }
 
@@ -127,7 +127,10 @@ void ErrorForm::Fill(const ErrorWindowRequest& request) {
     abortButton_->setEnabled(request.options.contains(QLatin1Char('A')));
     printButton_->setEnabled(true);
     exitButton_->setEnabled(true);
-    setFixedHeight(std::max(TwipsToPixels(5610 - 390, this), layout()->sizeHint().height()));
+    // The rows keep their natural height; a longer description or path makes the window taller.
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    setFixedHeight(LayoutHeight(this));
 }
 
 ErrorWindowRequest ErrorForm::Shown() const {

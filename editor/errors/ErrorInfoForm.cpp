@@ -51,6 +51,7 @@ ErrorInfoForm::ErrorInfoForm(const ErrorInfoRequest& request, QWidget* parent)
     descriptionField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     descriptionField_->setTabChangesFocus(true);
     descriptionField_->setMinimumHeight(px(1000));
+    descriptionField_->setMaximumHeight(px(1800));
     grid->addWidget(descriptionField_, 4, 0, 1, 2);
     prompt->setBuddy(descriptionField_);
 
@@ -82,7 +83,7 @@ ErrorInfoForm::ErrorInfoForm(const ErrorInfoRequest& request, QWidget* parent)
         w->installEventFilter(this);
 
     setFixedWidth(px(6975 - 120));
-    setFixedHeight(std::max(px(2940 - 390 + 1000), grid->sizeHint().height()));
+    setFixedHeight(LayoutHeight(this));
     PositionForm(this, QStringLiteral("C"));
 }
 

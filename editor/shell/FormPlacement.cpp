@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -81,6 +82,13 @@ void PositionForm(QWidget* window, const QString& position) {
     window->move(area.x() + static_cast<int>(std::lround(left / t)),
                  area.y() + static_cast<int>(std::lround(top / t)));
     if (window->property("HelpContextID").toInt() == 0) window->setProperty("HelpContextID", 1);
+}
+
+int LayoutHeight(const QWidget* window) {
+    QLayout* layout = window ? window->layout() : nullptr;
+    if (!layout) return window ? window->height() : 0;
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
+                                       : layout->totalSizeHint().height();
 }
 
 void BringToFront(QWidget* window) {

@@ -25,6 +25,9 @@ void SetWindowTwips(QWidget* window, const QRectF& twips);
 // topic (property "HelpContextID") is 0 gets topic 1.
 void PositionForm(QWidget* window, const QString& position);
 
+// The height a window's layout needs at the window's present width.
+int LayoutHeight(const QWidget* window);
+
 // Raises a shown window and makes it the active one.
 void BringToFront(QWidget* window);
 
