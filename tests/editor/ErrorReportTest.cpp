@@ -3,6 +3,7 @@
 // through the real error window and information dialog.
 #include "tests/editor/TestSupport.h"
 
+#include "editor/errors/ErrorInfoForm.h"
 #include "editor/errors/ErrorReport.h"
 #include "editor/errors/ErrorTrap.h"
 #include "editor/errors/ScriptedPromptService.h"
@@ -11,6 +12,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "library/Settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -169,6 +171,31 @@ private slots:
         QVERIFY(script.Unexpected().isEmpty());
         QCOMPARE(script.Asked().back().title, LangText(256));
         QCOMPARE(script.Asked().back().message, LangText(900) + pdf);
+    }
+
+    // Enter and Down go to the next control, Shift+Enter and Up to the previous one; a field
+    // selects its whole text when it gets the focus.
+    void informationDialogKeys() {
+        zbtest::EditorFixture fx;
+        ErrorInfoForm form({"Ann Smith", "(555) 010-2000", ""});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* name = form.findChild<QLineEdit*>("NameField");
+        auto* phone = form.findChild<QLineEdit*>("PhoneField");
+        auto* fax = form.findChild<QLineEdit*>("FaxField");
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(phone->hasFocus());
+        QTRY_COMPARE(phone->selectedText(), QString("(555) 010-2000"));
+        QTest::keyClick(phone, Qt::Key_Down);
+        QTRY_VERIFY(fax->hasFocus());
+        QTest::keyClick(fax, Qt::Key_Up);
+        QTRY_VERIFY(phone->hasFocus());
+        QTest::keyClick(phone, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(name->text(), QString("Ann Smith")); // the keys were consumed, nothing typed
     }
 
     // The Print button of the real error window, through the real information dialog.

@@ -5,6 +5,7 @@
 #include "editor/errors/ScriptedPromptService.h"
 #include "editor/errors/StatusWindow.h"
 #include "editor/shell/FormPlacement.h"
+#include "editor/shell/LanguageTexts.h"
 #include "editor/shell/RunFlags.h"
 #include "library/Status.h"
 
@@ -121,6 +122,23 @@ private slots:
         // Long library routines see it through the installed reporter, which clears it.
         QVERIFY(Status().EscapeRequested());
         QVERIFY(!EscapeFlag);
+    }
+
+    // The shared keyboard commands work in the status window: Ctrl+Q asks, Yes ends the program.
+    void ctrlQAsksToEnd() {
+        zbtest::EditorFixture fx;
+        fx.UseWindows();
+        int handle = StatusShow("Installing", 10);
+        QString question;
+        zbtest::WindowDriver driver;
+        driver.Expect("PromptForm", [&](QWidget* w) {
+            question = w->windowTitle() + "|" + w->findChild<QLabel*>("MessageBox")->text();
+            QTest::keyClick(w, Qt::Key_Y);
+        });
+        QTest::keyClick(StatusWindow(handle), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY2(driver.Done(), qPrintable(driver.Report()));
+        QCOMPARE(question, LangText(267) + "|" + LangText(226));
+        QCOMPARE(fx.ended, QStringList{"0"});
     }
 
     void libraryReporterShowsTheWindow() {
