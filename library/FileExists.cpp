@@ -18,7 +18,10 @@ bool FileExists(const std::string& path) noexcept {
         }
         auto slash = posix.rfind('/');
         std::string folder = slash == std::string::npos ? std::string(".") : posix.substr(0, slash + 1);
-        std::string pattern = slash == std::string::npos ? posix : posix.substr(slash + 1);
+        std::string pattern;
+        // Only "*" and "?" are wildcards in these names; "[" is an ordinary character.
+        for (char c : slash == std::string::npos ? posix : posix.substr(slash + 1))
+            pattern += c == '[' ? "[[]" : std::string(1, c);
         if (folder.find_first_of("*?") != std::string::npos) return false; // patterns name files only
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) return false;

@@ -2,7 +2,8 @@
 // some failures silently (overflow retried ten times per location and then ignored, lock
 // conflicts retried for five seconds, division by zero and null keys ignored) unless debug
 // mode is on, and shows every other one in the error window after writing it to the log.
-// The editor installs it as the guarded-steps trap handler of its user-interface thread.
+// The editor installs it as the guarded-steps trap handler of its user-interface thread; the
+// trap's memory, its windows and its clock belong to that thread.
 #pragma once
 
 #include "platform/Error.h"

@@ -1,6 +1,7 @@
 // Key codes as the editor's routines name them: the virtual-key numbers of the system the
 // editor was designed on (13 Enter, 27 Escape, 112 F1, ...), mapped from Qt's keys here and
-// nowhere else, and the shift state as bits (1 Shift, 2 Ctrl, 4 Alt).
+// nowhere else, and the shift state as bits (1 Shift, 2 Ctrl, 4 Alt). Pure functions, usable
+// from any thread.
 #pragma once
 
 #include <QString>

@@ -87,7 +87,7 @@ private slots:
         QVERIFY(script.Unexpected().isEmpty());
     }
 
-    // Every number the code asks for and every number the documents cite has an English text.
+    // Every number the code asks for and every number listed in numbers-cited.txt has an English text.
     void englishFileComplete() {
         LanguageTextTable table;
         QVERIFY(LoadLanguageFile(zbtest::EnglishLanguageFile().toStdString(), table));

@@ -9,6 +9,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RegistrySettings.h"
 #include "editor/shell/RunFlags.h"
+#include "library/FileExists.h"
 #include "library/NumberFormat.h"
 #include "library/Settings.h"
 #include "platform/AppSettings.h"
@@ -375,6 +376,30 @@ private slots:
         QRect before = window.frameGeometry();
         RestoreFormPlacement(&window, "OTHER");
         QCOMPARE(window.frameGeometry(), before);
+    }
+
+    void fileExists_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("file") << "lib/Material.mdb" << true;
+        QTest::newRow("other letter case") << "lib/MATERIAL.MDB" << true;
+        QTest::newRow("folder") << "lib" << true;
+        QTest::newRow("missing") << "lib/matarc.mdb" << false;
+        QTest::newRow("pattern") << "lib/*.MDB" << true;
+        QTest::newRow("question mark") << "lib/Material.md?" << true;
+        QTest::newRow("pattern matches folders only") << "*" << false;
+        QTest::newRow("bracket is no wildcard") << "lib/[a].*" << true;
+        QTest::newRow("bracket class not matched") << "lib/a.*" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void fileExists() {
+        QFETCH(QString, path);
+        QFETCH(bool, exists);
+        zbtest::TempRoot root;
+        root.Write("lib/Material.mdb", "x");
+        root.Write("lib/[a].txt", "x");
+        std::string full = path.isEmpty() ? std::string() : root.Path() + path.toStdString();
+        QCOMPARE(FileExists(full), exists);
     }
 
     void materialColumnWidths() {
