@@ -1,4 +1,5 @@
 #include "library/ArchiveScaling.h"
+#include "platform/AsciiText.h"
 
 #include "library/Messages.h"
 #include "library/NumberFormat.h"
@@ -13,13 +14,6 @@
 namespace zb {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // One row of a built-in cutting block: thickness up to (inch), feed (inch per minute),
 // pierce time (seconds).
@@ -180,7 +174,7 @@ int ToolKind(std::string_view toolName, bool* known) {
         {"CERAMIC", 5},     {"NITRIDE", 1},        {"COBALT", 1},         {"STANDARD", 1},
         {"MANUAL HONE", 1}, {"AUTOMATIC HONE", 1}, {"DIAMOND SLEEVE", 1},
     };
-    std::string upper = Upper(toolName);
+    std::string upper = UpperAscii(toolName);
     if (known) *known = true;
     for (auto& [name, kind] : kinds)
         if (upper == name) return kind;
@@ -219,7 +213,7 @@ ScaleFactors TableFactors(const ArchiveCoefficients& coefficients, int opIndex, 
     CheckCoefficient(choice.group, choice.kind);
     ScaleFactors f{coefficients.S[choice.group][choice.kind] / 100.0,
                    coefficients.F[choice.group][choice.kind] / 100.0};
-    std::string upper = Upper(toolName);
+    std::string upper = UpperAscii(toolName);
     if (upper == "NITRIDE") {
         f.speed *= kNitrideSpeed;
         f.feed *= kNitrideFeed;

@@ -1,4 +1,5 @@
 #include "library/Database.h"
+#include "platform/AsciiText.h"
 
 #include "library/NumberFormat.h"
 #include "platform/Error.h"
@@ -17,19 +18,6 @@ namespace zb {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool ContainsNoCase(std::string_view hay, std::string_view needle) {
-    auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
-    return it != hay.end();
-}
 
 std::string Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);

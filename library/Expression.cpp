@@ -1,4 +1,5 @@
 #include "library/Expression.h"
+#include "platform/AsciiText.h"
 
 #include "library/GuardedSteps.h"
 #include "library/Messages.h"
@@ -21,13 +22,6 @@ constexpr int kMaxDepth = 200;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 float Single(double v) {
     if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) throw RuntimeError(ErrOverflow);
     return static_cast<float>(v);
@@ -37,7 +31,7 @@ double Whole(double v) { return ToInt32(v); }
 
 class Evaluator {
 public:
-    explicit Evaluator(std::string_view text) : expression_(Lower(text)), rest_(expression_) {}
+    explicit Evaluator(std::string_view text) : expression_(LowerAscii(text)), rest_(expression_) {}
 
     bool Run(double& result) {
         e_nxt();
@@ -288,7 +282,7 @@ bool E_Eval(std::string_view text, double& result) {
 
 double e_function(std::string_view fname, double x) {
     double v = 0;
-    std::string name = Lower(fname);
+    std::string name = LowerAscii(fname);
     if (!Evaluator::IsKnownFunction(name)) {
         ErrorMessage(LanguageText(147) + name + "'");
         return 0;

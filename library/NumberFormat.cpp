@@ -1,4 +1,5 @@
 #include "library/NumberFormat.h"
+#include "platform/AsciiText.h"
 
 #include "library/Expression.h"
 #include "library/GuardedSteps.h"
@@ -20,12 +21,6 @@ bool MetricModeFlag = false;
 
 namespace {
 char gDecimal = '.';
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
@@ -144,10 +139,10 @@ double RoundPlaces(double v, int places) {
 }
 
 std::string PlainNumberText(double v) {
-    std::string text = Lower(GeneralOf(v));
+    std::string text = LowerAscii(GeneralOf(v));
     // Magnitudes of 1E+15 and above keep their exponent however they are rounded; stop there.
     for (int places = 10; places >= 0 && (Contains(text, "e-") || Contains(text, "e+")); --places)
-        text = Lower(GeneralOf(RoundPlaces(v, places)));
+        text = LowerAscii(GeneralOf(RoundPlaces(v, places)));
     return text;
 }
 
@@ -166,7 +161,7 @@ float ConvertNumericUnit(std::string_view fromUnit, std::string_view toUnit, con
     proc.step([&] { v = TextValue(value); });
     if (proc.left() || v == 0) return 0;
     enum Quantity { None, Length, Area, Volume, Thread, Weight } quantity = None;
-    const std::string from = Lower(fromUnit), to = Lower(toUnit);
+    const std::string from = LowerAscii(fromUnit), to = LowerAscii(toUnit);
     double base = 0;
     proc.step([&] {
         if (IsOneOf(from, {"mm"})) quantity = Length, base = v / 25.4;
@@ -320,7 +315,7 @@ void FormatNumericField(EditableCell& field, std::string_view storedUnit, std::s
         return std::nullopt;
     });
     std::string t;
-    proc.step([&] { t = Lower(TrimText(field.text())); });
+    proc.step([&] { t = LowerAscii(TrimText(field.text())); });
     if (proc.left() || t.starts_with("~")) return;
     proc.step([&] {
         if (t.find_first_of("+-/\\*(") == std::string::npos) return;
@@ -352,7 +347,7 @@ float FieldValue(std::string_view displayText, std::string_view storedUnit) {
     float result = 0;
     Procedure proc{"LIBRARY2-FieldValue", "RI"};
     std::string t;
-    proc.step([&] { t = Lower(TrimText(displayText)); });
+    proc.step([&] { t = LowerAscii(TrimText(displayText)); });
     std::string unit;
     proc.step([&] {
         if (Contains(t, "mm")) unit = "mm";

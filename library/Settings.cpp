@@ -1,4 +1,5 @@
 #include "library/Settings.h"
+#include "platform/AsciiText.h"
 
 #include "library/NumberFormat.h"
 #include "platform/Ini.h"
@@ -10,17 +11,13 @@
 namespace zb {
 
 namespace {
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 } // namespace
 
 std::string ReadIniSetting(const std::string& file, std::string_view section, std::string_view key,
                            std::string_view defaultText) {
     try {
         std::string text = TrimText(GetPrivateProfileString(section, key, TrimText(defaultText), file, 255));
-        std::string lower = Lower(text);
+        std::string lower = LowerAscii(text);
         if (lower == "true") return "-1";
         if (lower == "false") return "0";
         return text;

@@ -9,6 +9,7 @@
 //   TypeLib\<libraryId>\<version>     (default) = help string
 //   TypeLib\<libraryId>\<version>\0\posix (default) = library path
 #include "platform/Automation.h"
+#include "platform/AsciiText.h"
 #include "platform/AutomationC.h"
 
 #include "platform/Error.h"
@@ -24,13 +25,6 @@ namespace zb {
 namespace {
 
 constexpr const char* kClasses = "Software\\Classes\\";
-
-bool EqualNoCase(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 long SetText(const std::string& key, const std::string& name, const std::string& text) {
     RegValue v;
@@ -108,13 +102,13 @@ const MemberDesc* InterfaceDesc::Find(DispatchId id, DispatchKind kind) const no
 
 const MemberDesc* InterfaceDesc::FindByName(std::string_view name, DispatchKind kind) const noexcept {
     for (const MemberDesc& m : members)
-        if (m.kind == kind && EqualNoCase(m.name, name)) return &m;
+        if (m.kind == kind && EqualsNoCase(m.name, name)) return &m;
     return nullptr;
 }
 
 std::optional<DispatchId> InterfaceDesc::IdOfName(std::string_view name) const noexcept {
     for (const MemberDesc& m : members)
-        if (EqualNoCase(m.name, name)) return m.id;
+        if (EqualsNoCase(m.name, name)) return m.id;
     return std::nullopt;
 }
 
@@ -181,7 +175,7 @@ bool SameClassId(std::string_view a, std::string_view b) noexcept {
         if (!s.empty() && s.back() == '}') s.remove_suffix(1);
         return s;
     };
-    return EqualNoCase(strip(a), strip(b));
+    return EqualsNoCase(strip(a), strip(b));
 }
 
 int RegisterClass(const ClassRegistration& r) {

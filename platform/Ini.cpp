@@ -1,4 +1,5 @@
 #include "platform/Ini.h"
+#include "platform/AsciiText.h"
 
 #include "platform/CodePage.h"
 #include "platform/Error.h"
@@ -20,17 +21,6 @@ std::string_view Trim(std::string_view s) {
     if (first == std::string_view::npos) return {};
     auto last = s.find_last_not_of(kBlanks);
     return s.substr(first, last - first + 1);
-}
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
 }
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
@@ -175,8 +165,8 @@ std::string IniLookup(std::string_view iniText, std::string_view section, std::s
     bool inSection = false;
     for (const Line& line : SplitLines(iniText)) {
         if (line.kind == LineKind::Section) {
-            inSection = EqualNoCase(line.name, section);
-        } else if (inSection && line.kind == LineKind::Key && EqualNoCase(line.name, key)) {
+            inSection = EqualsNoCase(line.name, section);
+        } else if (inSection && line.kind == LineKind::Key && EqualsNoCase(line.name, key)) {
             if (found) *found = true;
             return std::string(StripQuotes(line.value));
         }
@@ -208,10 +198,10 @@ std::string IniSetValue(std::string_view iniText, std::string_view section, std:
     bool inSection = false;
     for (const Line& line : lines) {
         if (line.kind == LineKind::Section) {
-            inSection = EqualNoCase(line.name, section);
+            inSection = EqualsNoCase(line.name, section);
             if (inSection && !firstSection) firstSection = &line;
         } else if (inSection && line.kind == LineKind::Key) {
-            if (EqualNoCase(line.name, key)) {
+            if (EqualsNoCase(line.name, key)) {
                 if (value.empty()) {
                     // No blank is left dangling after "=" when the value is emptied.
                     std::size_t eq = iniText.rfind('=', line.valueBegin - 1);

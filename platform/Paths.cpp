@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,15 +15,6 @@
 namespace zb {
 
 namespace {
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
-}
 
 bool StatPath(std::string_view path, struct stat& st) {
     if (path.empty()) return false;
@@ -83,7 +75,7 @@ std::string FindNoCase(std::string_view path) {
     std::string best;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view candidate = entry->d_name;
-        if (EqualNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+        if (EqualsNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
     }
     ::closedir(dir);
     if (best.empty()) return given;

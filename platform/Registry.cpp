@@ -26,6 +26,7 @@
 // never sees half a file. A file that does not parse is never rewritten: reads and writes
 // answer RegInvalidData, so a damaged hive loses nothing more.
 #include "platform/Registry.h"
+#include "platform/AsciiText.h"
 
 #include "platform/FileLock.h"
 #include "platform/Paths.h"
@@ -38,20 +39,6 @@
 namespace zb {
 
 namespace {
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
-}
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return FoldAscii(x) < FoldAscii(y); });
-}
 
 using Parts = std::vector<std::string>;
 
@@ -71,7 +58,7 @@ Parts SplitPath(std::string_view path) {
 bool SamePrefix(const Parts& parts, const Parts& prefix) {
     if (parts.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (!EqualNoCase(parts[i], prefix[i])) return false;
+        if (!EqualsNoCase(parts[i], prefix[i])) return false;
     return true;
 }
 
@@ -81,7 +68,7 @@ struct Key {
 
     std::pair<std::string, RegValue>* Find(std::string_view name) {
         for (auto& v : values)
-            if (EqualNoCase(v.first, name)) return &v;
+            if (EqualsNoCase(v.first, name)) return &v;
         return nullptr;
     }
 };
@@ -104,7 +91,7 @@ struct HiveData {
         // A new key takes the spelling of the parents that exist already (as first written).
         for (auto other = keys.rbegin(); other != keys.rend(); ++other)
             for (std::size_t i = 0;
-                 i < parts.size() && i < other->parts.size() && EqualNoCase(parts[i], other->parts[i]); ++i)
+                 i < parts.size() && i < other->parts.size() && EqualsNoCase(parts[i], other->parts[i]); ++i)
                 parts[i] = other->parts[i];
         keys.push_back(Key{std::move(parts), {}});
         return keys.back();
@@ -294,7 +281,7 @@ long RegDeleteValue(Hive which, std::string_view keyPath, std::string_view value
         Key* key = hive.Find(SplitPath(keyPath));
         if (!key) return RegNotFound;
         auto it = std::find_if(key->values.begin(), key->values.end(),
-                               [&](const auto& v) { return EqualNoCase(v.first, valueName); });
+                               [&](const auto& v) { return EqualsNoCase(v.first, valueName); });
         if (it == key->values.end()) return RegNotFound;
         key->values.erase(it);
         return RegOk;
@@ -319,7 +306,7 @@ std::vector<std::string> RegSubKeys(Hive which, std::string_view keyPath) {
         if (key.parts.size() <= parts.size() || !SamePrefix(key.parts, parts)) continue;
         const std::string& child = key.parts[parts.size()];
         if (std::none_of(names.begin(), names.end(),
-                         [&](const std::string& n) { return EqualNoCase(n, child); }))
+                         [&](const std::string& n) { return EqualsNoCase(n, child); }))
             names.push_back(child);
     }
     std::sort(names.begin(), names.end(), LessNoCase);

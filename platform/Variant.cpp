@@ -1,4 +1,5 @@
 #include "platform/Variant.h"
+#include "platform/AsciiText.h"
 
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
@@ -9,11 +10,6 @@
 namespace zb {
 
 namespace {
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);

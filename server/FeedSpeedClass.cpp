@@ -1,6 +1,7 @@
 // The object as a whole: creation and destruction, locating settings.ini, the paths and the
 // last error, starting the editors, and the diagnostics (lines, error boxes, the error report).
 #include "server/FeedSpeedClass.h"
+#include "platform/AsciiText.h"
 
 #include "server/Diagnostics.h"
 #include "server/ServerInternal.h"
@@ -28,24 +29,13 @@ std::atomic<int> gLiveObjects{0};
 const char* const kHostPrograms[] = {"TAVROK.EXE", "PELNOX.EXE", "QUIRAD.EXE", "HOLMERA.EXE", "ZELBRIN.EXE"};
 constexpr const char* kWorkingDirectoriesKey = "Software\\Ambrevo\\working directories";
 
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // QPX_DEBUG_MODE switches debug mode on unless it is unset, empty, the word False or a number
 // equal to 0.
 bool DebugModeFromEnvironment() {
     const char* value = std::getenv("QPX_DEBUG_MODE");
     if (value == nullptr || *value == '\0') return false;
     std::string text = TrimSpaces(value);
-    if (EqualsNoCaseAscii(text, "false")) return false;
+    if (EqualsNoCase(text, "false")) return false;
     if (IsNumericText(text)) {
         try {
             return NumericTextValue(text) != 0.0;

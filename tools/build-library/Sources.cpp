@@ -1,4 +1,5 @@
 #include "Sources.h"
+#include "platform/AsciiText.h"
 
 #include "library/ArchiveScaling.h"
 #include "library/OperationCatalogue.h"
@@ -17,12 +18,6 @@ namespace zbbuild {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Trim(const std::string& s) {
     std::size_t a = 0, b = s.size();
@@ -81,7 +76,7 @@ void ExpectHeader(const std::vector<Line>& lines, const std::string& path,
     if (lines.empty()) throw SourceError(path, 0, "is empty (no header line)");
     auto fields = SplitCsvLine(lines[0].text, path, lines[0].number);
     for (auto& f : fields)
-        f = Upper(Trim(f));
+        f = zb::UpperAscii(Trim(f));
     if (fields != columns) {
         std::string expected;
         for (const auto& c : columns)
@@ -152,7 +147,7 @@ std::vector<ClassSource> ReadClasses(const std::string& path) {
             throw SourceError(path, l.number, "percentages must be above 0");
         if (!indexes.insert(c.classIndex).second)
             throw SourceError(path, l.number, "CLASSINDEX " + f[0] + " is used twice");
-        if (!names.insert(Upper(c.className)).second)
+        if (!names.insert(zb::UpperAscii(c.className)).second)
             throw SourceError(path, l.number, "CLASSNAME '" + c.className + "' is used twice");
         classes.push_back(c);
     }
@@ -175,7 +170,7 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
                             zb::kOperationCount);
     t.toolName = stem.substr(dash + 1);
     std::replace(t.toolName.begin(), t.toolName.end(), '_', ' ');
-    if (Upper(t.toolName) != t.toolName) throw SourceError(path, 0, "tool names are written in capitals");
+    if (zb::UpperAscii(t.toolName) != t.toolName) throw SourceError(path, 0, "tool names are written in capitals");
 
     const zb::OperationDef& op = zb::StandardOperationCatalogue()[static_cast<std::size_t>(t.opIndex)];
     // Operations 30 and 39 have no slot in the catalogue, but the install scales their tables
@@ -193,7 +188,7 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
     int columnsLine = 0;
     for (const Line& l : ContentLines(path)) {
         auto f = SplitCsvLine(l.text, path, l.number);
-        std::string first = Upper(Trim(f[0]));
+        std::string first = zb::UpperAscii(Trim(f[0]));
         if (first == "COLUMNS") {
             if (!pairs) throw SourceError(path, l.number, "COLUMNS belongs to operations 9, 10 and 39 only");
             if (!columnHeaders.empty()) throw SourceError(path, l.number, "a second COLUMNS line");
@@ -316,7 +311,7 @@ std::vector<zb::ArchiveMaterial> ReadArchive(const std::string& path) {
         id.name4 = Trim(f[3]);
         id.description = Trim(f[4]);
         if (id.name1.empty()) throw SourceError(path, l.number, "NAME1 is empty");
-        if (!names.insert(Upper(id.name1)).second)
+        if (!names.insert(zb::UpperAscii(id.name1)).second)
             throw SourceError(path, l.number, "NAME1 '" + id.name1 + "' is used twice");
         id.materialClass = WholeNumber(f[5], path, l.number, "CLASS", 0, 6);
         id.density = static_cast<float>(Number(f[6], path, l.number, "DENSITY"));
@@ -348,7 +343,7 @@ std::vector<StarterName> ReadStarterNames(const std::string& path) {
     std::set<std::string> seen;
     for (const Line& l : ContentLines(path)) {
         std::string name = Trim(l.text);
-        if (!seen.insert(Upper(name)).second)
+        if (!seen.insert(zb::UpperAscii(name)).second)
             throw SourceError(path, l.number, "'" + name + "' is listed twice");
         names.push_back({name, l.number});
     }

@@ -5,6 +5,7 @@
 // material and a starter material agree.
 
 #include "Sources.h"
+#include "platform/AsciiText.h"
 
 #include "library/ArchiveScaling.h"
 #include "library/GuardedSteps.h"
@@ -47,12 +48,6 @@ std::string ReadWhole(const std::string& path) {
     return ss.str();
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 Sources ReadSources(const std::string& dataFolder) {
     Sources s;
     s.schema = ReadWhole(dataFolder + "/schema.sql");
@@ -73,7 +68,7 @@ Sources ReadSources(const std::string& dataFolder) {
 const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive,
                                        const std::string& name) {
     for (const auto& m : archive)
-        if (Upper(m.identity.name1) == Upper(name)) return &m;
+        if (zb::UpperAscii(m.identity.name1) == zb::UpperAscii(name)) return &m;
     return nullptr;
 }
 
@@ -197,7 +192,7 @@ Counts BuildLibrary(const Sources& s, const std::string& target, int format) {
         int nextIndex = 2;
         for (const auto& starter : s.starterNames) {
             const std::string& name = starter.name;
-            if (Upper(name) == kTemplateName) continue;
+            if (zb::UpperAscii(name) == kTemplateName) continue;
             const zb::ArchiveMaterial* m = FindArchive(s.archive, name);
             const int index = nextIndex++;
             zb::InsertMaterial(c, {index, m->identity});

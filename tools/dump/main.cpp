@@ -3,6 +3,7 @@
 // selection as CSV (one line per cell) for a spreadsheet or a diff. Reads only.
 
 #include "library/Database.h"
+#include "platform/AsciiText.h"
 #include "library/GuardedSteps.h"
 #include "library/LibraryQueries.h"
 #include "library/LibraryRecords.h"
@@ -55,12 +56,6 @@ bool IsWhole(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string Num(float v) {
     return zb::GeneralTextSingle(v);
 }
@@ -104,9 +99,9 @@ float ColumnHeaderOf(const zb::SpeedFeedTable& t, int opIndex, int column) {
 
 int ResolveOperation(const std::string& text) {
     if (IsWhole(text)) return std::stoi(text);
-    std::string wanted = Lower(zb::TrimText(text));
+    std::string wanted = zb::LowerAscii(zb::TrimText(text));
     for (int i = 1; i <= zb::kOperationCount; ++i)
-        if (!Operation(i).name.empty() && Lower(Operation(i).name) == wanted) return i;
+        if (!Operation(i).name.empty() && zb::LowerAscii(Operation(i).name) == wanted) return i;
     throw std::runtime_error("no operation named '" + text + "'");
 }
 
