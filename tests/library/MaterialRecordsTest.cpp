@@ -93,6 +93,14 @@ TEST(MaterialRecords, DuplicateNameInAnyCaseLeavesTheLibraryUnchanged) {
     EXPECT_EQ(lib.Count("SELECT count(*) FROM SFTABLE"), 6);
 }
 
+TEST(MaterialRecords, FindByNameIgnoresCaseButNotApostrophes) {
+    Library lib;
+    EXPECT_EQ(FindMaterialByName(lib.db, "brass"), std::optional<int>(2));
+    EXPECT_EQ(FindMaterialByName(lib.db, "o'hara steel"), std::optional<int>(4));
+    EXPECT_EQ(FindMaterialByName(lib.db, "O''HARA STEEL"), std::nullopt);
+    EXPECT_EQ(FindMaterialByName(lib.db, "BRAS"), std::nullopt);
+}
+
 TEST(MaterialRecords, NoFreeIndexIsRefused) {
     Library lib;
     lib.db.Execute("DELETE FROM MATTABLE");
