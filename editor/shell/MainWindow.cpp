@@ -1,0 +1,680 @@
+#include "editor/shell/MainWindow.h"
+
+#include "editor/dde/CommandSocket.h"
+#include "editor/dde/WindowCommand.h"
+#include "editor/errors/ErrorMessage.h"
+#include "editor/errors/FormStatus.h"
+#include "editor/errors/Log.h"
+#include "editor/errors/Prompts.h"
+#include "editor/errors/StatusWindow.h"
+#include "editor/materials/MaterialCommands.h"
+#include "editor/materials/MaterialGrid.h"
+#include "editor/materials/MaterialListModel.h"
+#include "editor/shell/EndProgram.h"
+#include "editor/shell/FormPlacement.h"
+#include "editor/shell/HelpWindow.h"
+#include "editor/shell/KeyFunctions.h"
+#include "editor/shell/LanguageTexts.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/RunFlags.h"
+#include "editor/shell/ScreenPointer.h"
+#include "editor/shell/Startup.h"
+#include "editor/shell/ToolIcons.h"
+#include "library/GuardedSteps.h"
+#include "library/MaterialDatabase.h"
+#include "library/Messages.h"
+#include "library/NumberFormat.h"
+#include "platform/Paths.h"
+#include "platform/SystemFolders.h"
+#include "platform/UiHooks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#ifndef ZELBRIN_VERSION_TEXT
+#define ZELBRIN_VERSION_TEXT "11.0.0"
+#endif
+
+namespace zb {
+
+namespace {
+
+const char* const kDesignCaption = "Ambrevo Material Library";
+const char* const kPlacementKey = "ZELBRIN";
+
+enum class Enabling { Header, Always, Tab0, Tab0Or2, Tab1, Tab2, NotTab3 };
+
+bool EnabledOn(Enabling rule, int tab) {
+    switch (rule) {
+    case Enabling::Header:
+    case Enabling::Always:
+        return true;
+    case Enabling::Tab0:
+        return tab == 0;
+    case Enabling::Tab0Or2:
+        return tab == 0 || tab == 2;
+    case Enabling::Tab1:
+        return tab == 1;
+    case Enabling::Tab2:
+        return tab == 2;
+    case Enabling::NotTab3:
+        return tab != 3;
+    }
+    return false;
+}
+
+// The placeholder page of a tab whose work comes in a later version.
+QWidget* PlaceholderPage(const char* objectName, const QString& text) {
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(objectName));
+    auto* label = new QLabel(text, page);
+    label->setObjectName(QLatin1String(objectName) + QStringLiteral("Notice"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(label);
+    return page;
+}
+
+} // namespace
+
+// One row of the command table.
+struct MaterialLibraryForm::ToolDef {
+    const char* id;
+    const char* caption;
+    const char* tip;
+    Enabling enabling;
+    // What the command does; a feature text instead means it comes in a later version.
+    void (*action)(MaterialLibraryForm& form);
+    const char* laterFeature;
+};
+
+namespace {
+using Form = MaterialLibraryForm;
+void DoNew(Form& f) {
+    AddNewMaterial(&f, f.MatGrid());
+}
+void DoDelete(Form& f) {
+    DeleteMaterial(&f, f.MatGrid());
+}
+void DoClose(Form& f) {
+    f.close();
+}
+void DoHelp(Form&) {
+    ShowHelp();
+}
+void DoAbout(Form& f) {
+    f.ShowAbout();
+}
+void DoFind(Form& f) {
+    if (f.SearchGrid()) {
+        GridSearch(&f, f.SearchGrid());
+        return;
+    }
+    NoticeMessage(
+        QStringLiteral("Searching the archive list: not yet available in this version of the editor."));
+}
+} // namespace
+
+static const MaterialLibraryForm::ToolDef kTools[] = {
+    {"ID_New", "&New", "New material", Enabling::Tab0, DoNew, nullptr},
+    {"ID_Delete", "&Delete", "Delete material", Enabling::Tab0, DoDelete, nullptr},
+    {"ID_Install", "&Install", "Install new materials", Enabling::Tab2, nullptr,
+     "Installing materials from the archive"},
+    {"ID_Print", "&Print", "Print report", Enabling::NotTab3, nullptr, "Printing reports"},
+    {"ID_Close", "&Close", "Close", Enabling::Always, DoClose, nullptr},
+    {"ID_Find", "&Find", "Find", Enabling::Tab0Or2, DoFind, nullptr},
+    {"ID_Copy", "Copy", "Copy", Enabling::Tab1, nullptr, "Copying speed/feed tables"},
+    {"ID_Paste", "Paste", "Paste", Enabling::Tab1, nullptr, "Pasting speed/feed tables"},
+    {"ID_AddTool", "Add Tool", "Add Tool", Enabling::Tab1, nullptr, "Adding tools"},
+    {"ID_DeleteTool", "Delete Tool", "Delete Tool", Enabling::Tab1, nullptr, "Deleting tools"},
+    {"ID_AddClass", "Add Class", "Add Class", Enabling::Tab1, nullptr, "Adding classes"},
+    {"ID_DeleteClass", "Delete Class", "Delete Class", Enabling::Tab1, nullptr, "Deleting classes"},
+    {"ID_AxialDocTable", "Axial Doc Table", "Axial depth of cut table", Enabling::Tab1, nullptr,
+     "The end mill axial depth of cut tables"},
+    {"ID_GlobalChange", "Global Change", "Global change", Enabling::Tab1, nullptr,
+     "The global change of speeds and feeds"},
+    {"ID_InsertRow", "Insert Row", nullptr, Enabling::Tab1, nullptr, "Inserting rows into speed/feed tables"},
+    {"ID_DeleteRow", "Delete Row", nullptr, Enabling::Tab1, nullptr, "Deleting rows of speed/feed tables"},
+    {"ID_InsertColumn", "Insert Column", nullptr, Enabling::Tab1, nullptr,
+     "Inserting columns into speed/feed tables"},
+    {"ID_DeleteColumn", "Delete Column", nullptr, Enabling::Tab1, nullptr,
+     "Deleting columns of speed/feed tables"},
+    {"ID_helpcontents", "&Contents", "Help", Enabling::Always, DoHelp, nullptr},
+    {"ID_helpabout", "&About", nullptr, Enabling::Always, DoAbout, nullptr},
+    // Menu headers: nothing to do.
+    {"ID_FileMenu", "&File", nullptr, Enabling::Header, nullptr, nullptr},
+    {"ID_EditMenu", "&Edit", nullptr, Enabling::Header, nullptr, nullptr},
+    {"ID_HelpMenu", nullptr, nullptr, Enabling::Header, nullptr, nullptr},
+    {"ID_Help", "&Help", nullptr, Enabling::Header, nullptr, nullptr},
+    {"ID_PopupMenu1", nullptr, nullptr, Enabling::Header, nullptr, nullptr},
+    {"ID_PopupMenu2", nullptr, nullptr, Enabling::Header, nullptr, nullptr},
+};
+
+const MaterialLibraryForm::ToolDef* MaterialLibraryForm::FindToolDef(const QString& lowerId) {
+    for (const ToolDef& def : kTools)
+        if (QString::fromLatin1(def.id).toLower() == lowerId) return &def;
+    return nullptr;
+}
+
+MaterialLibraryForm::MaterialLibraryForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MaterialLibraryForm"));
+    setWindowTitle(QLatin1String(kDesignCaption));
+    setProperty("HelpContextID", 1);
+    BuildTools();
+    BuildMenus();
+    BuildToolBar();
+    BuildTabs();
+    setMinimumSize(TwipsToPixels(2000, this), TwipsToPixels(2000, this));
+    resize(TwipsToPixels(9930, this), TwipsToPixels(4755, this));
+    channel_ = new CommandServer([this](const QString& command) { return LinkExecute(command); }, this);
+    SetAboutAction([this](QWidget*) { ShowAbout(); });
+    InstallHelpKey();
+    qApp->installEventFilter(this);
+    SetToolBar();
+}
+
+MaterialLibraryForm::~MaterialLibraryForm() {
+    qApp->removeEventFilter(this);
+    SetAboutAction({});
+}
+
+void MaterialLibraryForm::BuildTools() {
+    for (const ToolDef& def : kTools) {
+        if (!def.caption || def.enabling == Enabling::Header) continue;
+        auto* action = new QAction(QString::fromLatin1(def.caption), this);
+        action->setObjectName(QLatin1String(def.id));
+        if (def.tip) action->setToolTip(QLatin1String(def.tip));
+        action->setIcon(ToolIcon(QLatin1String(def.id)));
+        action->setIconVisibleInMenu(false);
+        connect(action, &QAction::triggered, this, [this, action] { ToolBar_ToolClick(action); });
+        tools_[QString::fromLatin1(def.id).toLower()] = action;
+    }
+}
+
+QAction* MaterialLibraryForm::Tool(const QString& toolId) const {
+    auto it = tools_.find(toolId.toLower());
+    return it == tools_.end() ? nullptr : it->second;
+}
+
+void MaterialLibraryForm::BuildMenus() {
+    auto menu = [this](QMenu* m, const char* id, std::initializer_list<const char*> items) {
+        m->menuAction()->setObjectName(QLatin1String(id));
+        for (const char* item : items) {
+            if (!item)
+                m->addSeparator();
+            else
+                m->addAction(Tool(QLatin1String(item)));
+        }
+        // A click on a disabled item beeps, as a click on a disabled tool does.
+        m->installEventFilter(this);
+        return m;
+    };
+    fileMenu_ = menu(menuBar()->addMenu(QStringLiteral("&File")), "ID_FileMenu",
+                     {"ID_New", "ID_Delete", nullptr, "ID_Install", nullptr, "ID_Print", "ID_Close"});
+    fileMenu_->setObjectName(QStringLiteral("FileMenu"));
+    editMenu_ = menu(menuBar()->addMenu(QStringLiteral("&Edit")), "ID_EditMenu",
+                     {"ID_Find", "ID_Copy", "ID_Paste", nullptr, "ID_AddTool", "ID_DeleteTool", "ID_AddClass",
+                      "ID_DeleteClass", nullptr, "ID_AxialDocTable", "ID_GlobalChange", nullptr,
+                      "ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn"});
+    editMenu_->setObjectName(QStringLiteral("EditMenu"));
+    helpMenu_ =
+        menu(menuBar()->addMenu(QStringLiteral("&Help")), "ID_Help", {"ID_helpcontents", "ID_helpabout"});
+    helpMenu_->setObjectName(QStringLiteral("HelpMenu"));
+    // The pop-up menus serve as context menus and never stand on the menu bar.
+    popup1_ = menu(new QMenu(this), "ID_PopupMenu1", {"ID_Delete"});
+    popup1_->setObjectName(QStringLiteral("ID_PopupMenu1"));
+    popup2_ = menu(new QMenu(this), "ID_PopupMenu2",
+                   {"ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn"});
+    popup2_->setObjectName(QStringLiteral("ID_PopupMenu2"));
+}
+
+void MaterialLibraryForm::BuildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("ToolBar"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (const char* id : {"ID_Find",
+                           "ID_New",
+                           "ID_Delete",
+                           "",
+                           "ID_Copy",
+                           "ID_Paste",
+                           "",
+                           "ID_AxialDocTable",
+                           "ID_GlobalChange",
+                           "",
+                           "ID_AddTool",
+                           "ID_DeleteTool",
+                           "ID_AddClass",
+                           "ID_DeleteClass",
+                           "",
+                           "ID_Install",
+                           "",
+                           "ID_Print",
+                           "ID_helpcontents",
+                           "ID_Close"}) {
+        if (!*id) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        QAction* action = Tool(QLatin1String(id));
+        toolBar_->addAction(action);
+        if (QWidget* button = toolBar_->widgetForAction(action)) {
+            button->setObjectName(QLatin1String(id) + QStringLiteral("Button"));
+            button->installEventFilter(this);
+        }
+    }
+}
+
+void MaterialLibraryForm::BuildTabs() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(2);
+    viewTab_ = new QTabWidget(central);
+    viewTab_->setObjectName(QStringLiteral("ViewTab"));
+    auto* listPage = new QWidget;
+    listPage->setObjectName(QStringLiteral("MaterialListPage"));
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    matGrid_ = new MaterialGrid(listPage);
+    matGrid_->SetPopupMenu(popup1_);
+    listLayout->addWidget(matGrid_);
+    viewTab_->addTab(listPage, QStringLiteral("Material &List"));
+    viewTab_->addTab(
+        PlaceholderPage("SpeedFeedFrame", QStringLiteral("The speed/feed tables are edited on this tab.\n"
+                                                         "This version of the editor does not have it yet.")),
+        QStringLiteral("&Speeds && Feeds"));
+    viewTab_->addTab(
+        PlaceholderPage("InstallFrame",
+                        QStringLiteral("Materials of the archive library are installed on this tab.\n"
+                                       "This version of the editor does not have it yet.")),
+        QStringLiteral("&Install"));
+    viewTab_->addTab(
+        PlaceholderPage("PreferencesFrame",
+                        QStringLiteral("The folders, the number system and the language are set on "
+                                       "this tab.\nThis version of the editor does not have it yet.")),
+        QStringLiteral("&Preferences"));
+    layout->addWidget(viewTab_, 1);
+    qpxLabel_ = new QLabel(central);
+    qpxLabel_->setObjectName(QStringLiteral("QPXLabel"));
+    qpxLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    qpxLabel_->setFixedHeight(TwipsToPixels(360, this));
+    layout->addWidget(qpxLabel_);
+    setCentralWidget(central);
+    searchGrid_ = matGrid_;
+    connect(viewTab_, &QTabWidget::currentChanged, this, [this](int index) {
+        TabActivate(index);
+        previousTab_ = index;
+    });
+}
+
+void MaterialLibraryForm::SetCaptions() {
+    Procedure proc{"ZELBRIN-SetCaptions", "RI"};
+    const std::pair<const char*, int> tools[] = {
+        {"ID_Print", 62}, {"ID_Install", 56}, {"ID_Close", 45}, {"ID_Delete", 46}, {"ID_Find", 844}};
+    for (auto [id, text] : tools)
+        IgnoreFailure([&] {
+            QString caption = LangText(text);
+            if (QAction* a = Tool(QLatin1String(id)); a && !caption.isEmpty()) a->setText(caption);
+        });
+    for (int tab = 0; tab < 4; ++tab)
+        IgnoreFailure([&] {
+            QString caption = LangText(845 + tab);
+            if (!caption.isEmpty()) viewTab_->setTabText(tab, caption);
+        });
+    IgnoreFailure([&] {
+        if (matGrid_->Model())
+            emit matGrid_->Model()->headerDataChanged(Qt::Horizontal, 0, MaterialListModel::ColumnCount - 1);
+    });
+}
+
+bool MaterialLibraryForm::Ended(int exitCode) {
+    ShowNormalPointer();
+    EndProgram(exitCode);
+    return false;
+}
+
+bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
+    Procedure proc{"ZELBRIN-Form_Load", "RI"};
+    bool end = false;
+    // 1. The command line, upper-cased and without quotes.
+    proc.step([&] { commandLine_ = commandLine; });
+    // 2. The English texts beside the program (a development run has its own folder).
+    proc.step([&] {
+        if (Executable().folder.toUpper().endsWith(QLatin1String("/SOURCE/")))
+            SetCurrentFolder(DevelopmentFolder().toStdString());
+        end = !LoadModuleTextFile(EnglishTextFile());
+    });
+    if (end) return Ended(1);
+    // 3. Lay the window out once.
+    proc.step([&] {
+        ensurePolished();
+        if (layout()) layout()->activate();
+        QCoreApplication::processEvents();
+    });
+    // 4. Settings, language texts and the library connection.
+    if (InitializeSystem(proc) == StartupResult::End) return Ended(1);
+    // 5. Files of older installations.
+    proc.step([&] { CheckForSystemUpgrade(); });
+    // 6. The pop-up menus are built apart from the menu bar (BuildMenus).
+    // 7. The help page of the language.
+    proc.step([&] { HelpFile = FindHelpFile(ProgramSettings.LanguagePath, ProgramSettings.ProgramPath); });
+    // 8. Compaction of the library and the archive.
+    if (commandLine_.Has(QStringLiteral("/REPAIR")) && !SqlModeFlag) {
+        proc.step([&] {
+            RepairDatabase(JoinNoCase(ProgramSettings.DataPath.toStdString(), "material.mdb"),
+                           &LibraryConnection());
+        });
+        proc.step(
+            [&] { RepairDatabase(JoinNoCase(ProgramSettings.ProgramPath.toStdString(), "matarc.mdb")); });
+        proc.step([&] { commandLine_.Remove(QStringLiteral("/REPAIR")); });
+    }
+    // 9. Units from the command line.
+    proc.step([&] {
+        if (commandLine_.Has(QStringLiteral("/METRIC"))) {
+            MetricModeFlag = true;
+            commandLine_.Remove(QStringLiteral("/METRIC"));
+        } else if (commandLine_.Has(QStringLiteral("/ENGLISH"))) {
+            MetricModeFlag = false;
+            commandLine_.Remove(QStringLiteral("/ENGLISH"));
+        }
+    });
+    // 10. Where the server and the host programs find settings.ini.
+    proc.step([&] { PublishWorkingFolder(); });
+    // 11. Captions.
+    proc.step([&] {
+        SetCaptions();
+        ShowHourglass();
+    });
+    // 12. One editor at a time: a second start brings the first to the front and ends.
+    QString socketPath;
+    bool otherInstance = false;
+    proc.step([&] {
+        socketPath = CommandSocketPath(Executable().name);
+        int waitMs = 0;
+        if (commandLine_.Has(QStringLiteral("/RESTART"))) {
+            commandLine_.Remove(QStringLiteral("/RESTART"));
+            // The editor that restarts this one is still ending.
+            waitMs = 5000;
+        }
+        CommandServer::Claim claim = channel_->Listen(socketPath, waitMs);
+        if (claim == CommandServer::Claim::OtherInstance && waitMs == 0) otherInstance = true;
+        if (claim == CommandServer::Claim::Failed)
+            WriteLogLine("Command socket not available: " + channel_->ErrorText());
+    });
+    if (otherInstance) {
+        ShowNormalPointer();
+        ErrorMessage(LangText(461));
+        SendCommand(socketPath, QStringLiteral("restore"));
+        return Ended(0);
+    }
+    // 13. The status window while the library loads.
+    int status = 0;
+    proc.step([&] { status = StatusShow(LangText(329)); });
+    // 14. Centred on the screen.
+    proc.step([&] { PositionForm(this, QStringLiteral("C")); });
+    // 15. The material grid, bound to the library.
+    proc.step([&] { SetupMaterialGrid(); });
+    // 16. The encoding of the library's tables.
+    proc.step([&] { LoadSFDataFormat(LibraryConnectionText.toStdString()); });
+    // 17. The caption with the version.
+    proc.step([&] {
+        QString caption = QLatin1String(kDesignCaption) + " " + QLatin1String(ZELBRIN_VERSION_TEXT);
+        if (DevelopmentRun && SqlModeFlag) caption += QStringLiteral(" (SQL Mode)");
+        setWindowTitle(caption);
+    });
+    // 18. The tab to open on.
+    proc.step([&] {
+        if (!commandLine_.Has(QStringLiteral("/GANTREL"))) {
+            ActivateTab(MaterialListTab);
+            return;
+        }
+        ActivateTab(SpeedFeedTab);
+        commandLine_.Remove(QStringLiteral("/GANTREL"));
+        const std::string selection = commandLine_.Text().toStdString();
+        if (selection.empty()) return;
+        const char* commands[] = {"set material", "set operation", "set class", "set tool"};
+        for (int field = 1; field <= 4; ++field)
+            LinkExecute(QLatin1String(commands[field - 1]) + "\t" +
+                        QString::fromStdString(ColData(selection, "|", field)));
+    });
+    // 19. Shown where the user left it.
+    ShowNormalPointer();
+    StatusHide(status);
+    proc.step([&] {
+        RestoreFormPlacement(this, QLatin1String(kPlacementKey));
+        if (!isVisible()) show();
+        QCoreApplication::processEvents();
+    });
+    return true;
+}
+
+void MaterialLibraryForm::SetupMaterialGrid() {
+    auto model = std::make_unique<MaterialListModel>(LibraryConnection(), TemplateHidden());
+    model->Open();
+    matGrid_->InitializeGridSettings(model.release(), MetricModeFlag);
+    matGrid_->SetDebugColumns(DebugModeFlag);
+    QString library =
+        QString::fromStdString(ParseConnectionString(LibraryConnectionText.toStdString()).dataSource);
+    qpxLabel_->setText(QStringLiteral(" Library: ") + library + QStringLiteral("     Units: ") +
+                       (MetricModeFlag ? QStringLiteral("metric") : QStringLiteral("inch")));
+}
+
+int MaterialLibraryForm::ActiveTab() const {
+    return viewTab_->currentIndex();
+}
+
+void MaterialLibraryForm::ActivateTab(int index) {
+    if (index < 0 || index >= viewTab_->count()) return;
+    if (viewTab_->currentIndex() == index) {
+        TabActivate(index);
+        previousTab_ = index;
+    } else {
+        viewTab_->setCurrentIndex(index); // runs the activation
+    }
+}
+
+void MaterialLibraryForm::TabActivate(int index) {
+    IgnoreFailure([&] {
+        DebugTrace("ViewTab_TabActivate, " + std::to_string(index));
+        DisableForm(this);
+        // Leaving the preferences after a change saves them and restarts the editor; the
+        // preferences tab arrives in a later version, so nothing can have changed yet.
+        if (previousTab_ == PreferencesTab && preferencesChanged_) preferencesChanged_ = false;
+        switch (index) {
+        case MaterialListTab:
+            searchGrid_ = matGrid_;
+            break;
+        case InstallTab:
+            // The archive grid arrives with the install tab.
+            searchGrid_ = nullptr;
+            break;
+        default:
+            break;
+        }
+        tabSetUp_[index] = true;
+        EnableForm(this);
+    });
+    SetToolBar();
+}
+
+void MaterialLibraryForm::SetToolBar() {
+    const int tab = viewTab_ ? viewTab_->currentIndex() : 0;
+    for (const ToolDef& def : kTools)
+        IgnoreFailure([&] {
+            if (QAction* action = Tool(QLatin1String(def.id)))
+                action->setEnabled(EnabledOn(def.enabling, tab));
+        });
+}
+
+void MaterialLibraryForm::ToolBar_ToolClick(QAction* tool) {
+    if (!tool) return;
+    Procedure proc{"ZELBRIN-ToolBar_ToolClick", "RI"};
+    proc.step([&] {
+        if (!tool->isEnabled()) {
+            PlaySound(Sound::DefaultBeep);
+            return;
+        }
+        const ToolDef* def = FindToolDef(tool->objectName().toLower());
+        if (!def) {
+            ErrorMessage("Invalid toolbar command " + tool->objectName());
+            return;
+        }
+        RunTool(*def);
+    });
+}
+
+void MaterialLibraryForm::ToolBar_ToolClick(const QString& toolId) {
+    if (QAction* action = Tool(toolId)) {
+        ToolBar_ToolClick(action);
+        return;
+    }
+    const ToolDef* def = FindToolDef(toolId.toLower());
+    if (def && def->enabling == Enabling::Header) return;
+    ErrorMessage("Invalid toolbar command " + toolId);
+}
+
+void MaterialLibraryForm::RunTool(const ToolDef& def) {
+    if (def.action) {
+        def.action(*this);
+    } else if (def.laterFeature) {
+        NotYetAvailable(QLatin1String(def.laterFeature));
+    }
+}
+
+void MaterialLibraryForm::NotYetAvailable(const QString& feature) {
+    NoticeMessage(feature + QStringLiteral(": not yet available in this version of the editor."));
+}
+
+int MaterialLibraryForm::LinkExecute(const QString& command) {
+    int reply = -1;
+    Procedure proc{"ZELBRIN-Form_LinkExecute", "RI"};
+    proc.step([&] {
+        if (WindowCommand(this, command, reply)) return;
+        ParsedCommand parsed = ParseCommand(command);
+        const QString& word = parsed.word;
+        reply = 0;
+        if (word == QLatin1String("close") || word == QLatin1String("terminate")) {
+            // After the reply has gone out: closing ends the editor.
+            QTimer::singleShot(0, this, [this] { close(); });
+        } else if (word == QLatin1String("set material") || word == QLatin1String("set operation") ||
+                   word == QLatin1String("set class") || word == QLatin1String("set tool")) {
+            // Accepted; they select on the speed/feed tab, which arrives in a later version.
+        } else if (word == QLatin1String("debug mode change")) {
+            if (matGrid_) matGrid_->SetDebugColumns(DebugModeFlag);
+        } else {
+            reply = UnknownCommand(word, windowTitle());
+        }
+    });
+    return reply;
+}
+
+QString MaterialLibraryForm::AboutText() const {
+    const ProgramExecutable& exe = Executable();
+    QFileInfo info(exe.path);
+    QString date = info.exists() ? QLocale().toString(info.lastModified(), QLocale::ShortFormat) : QString();
+    return LangText(399) + ProgramSettings.ProgramTitle + "\n" + LangText(284) + exe.path + "\n" +
+           LangText(195) + date;
+}
+
+void MaterialLibraryForm::ShowAbout() {
+    NoticeMessage(AboutText());
+}
+
+bool MaterialLibraryForm::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Key preview: the window sees every key of its controls first, once per key stroke.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this) break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key a control leaves unaccepted goes on to its parents as the same event: only its
+        // first receiver counts.
+        if (lastKeyEvent_ == key && lastKeyTarget_ && widget != lastKeyTarget_ &&
+            widget->isAncestorOf(lastKeyTarget_)) {
+            lastKeyTarget_ = widget;
+            break;
+        }
+        lastKeyEvent_ = key;
+        lastKeyTarget_ = widget;
+        if (KeyFunctionsConsumed(this, key)) return true;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        // A disabled tool cannot be clicked, but its click still beeps.
+        if (auto* button = qobject_cast<QToolButton*>(watched); button && !button->isEnabled()) {
+            ToolBar_ToolClick(button->defaultAction());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (action && !action->isSeparator() && !action->isEnabled() && !action->menu()) {
+                ToolBar_ToolClick(action);
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MaterialLibraryForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Procedure proc{"ZELBRIN-Form_Resize", "RI"};
+    proc.step([&] {
+        if (isMinimized()) return;
+        // The smallest size (2000 x 2000 twips) is the window's minimum size, so the window
+        // system never makes it smaller; the tab control follows the window through the layout.
+        QRectF twips = WindowTwips(this);
+        formHeight_ = twips.height();
+        formWidth_ = twips.width();
+        tabHeight_ = PixelsToTwips(viewTab_->height(), this);
+        tabWidth_ = PixelsToTwips(viewTab_->width(), this);
+    });
+}
+
+void MaterialLibraryForm::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    closing_ = true;
+    // Before closing: changed preferences would be saved here (the preferences tab arrives in a
+    // later version). On closing: placement, column widths, pending edits, record sets, files.
+    IgnoreFailure([&] { SaveFormPlacement(this, QLatin1String(kPlacementKey)); });
+    IgnoreFailure([&] { matGrid_->SaveColumnWidths(); });
+    IgnoreFailure([&] { matGrid_->CommitPendingEdit(); });
+    IgnoreFailure([&] {
+        if (matGrid_->Model()) matGrid_->Model()->Close();
+    });
+    IgnoreFailure([&] { channel_->Close(); });
+    IgnoreFailure([&] { CloseLibraryConnection(); });
+    event->accept();
+    EndProgram(0);
+}
+
+} // namespace zb

@@ -1,0 +1,109 @@
+#include "editor/shell/Startup.h"
+
+#include "editor/errors/ErrorMessage.h"
+#include "editor/shell/EndProgram.h"
+#include "editor/shell/LanguageTexts.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/RunFlags.h"
+#include "editor/shell/ScreenPointer.h"
+#include "library/FileExists.h"
+#include "library/GuardedSteps.h"
+#include "library/NumberFormat.h"
+#include "library/Settings.h"
+#include "platform/Paths.h"
+#include "platform/SystemFolders.h"
+
+namespace zb {
+
+namespace {
+
+Connection gLibrary;
+int gCloser = 0;
+
+std::string InFolder(const QString& folder, const char* name) {
+    return JoinNoCase(folder.toStdString(), name);
+}
+
+} // namespace
+
+Connection& LibraryConnection() {
+    return gLibrary;
+}
+
+void OpenLibraryConnection() {
+    CloseLibraryConnection();
+    gLibrary = Connection::Open(LibraryConnectionText.toStdString(), OpenMode::ReadWrite);
+    if (gCloser == 0) gCloser = AddCloser([] { CloseLibraryConnection(); });
+}
+
+void CloseLibraryConnection() noexcept {
+    gLibrary.Close();
+}
+
+QString EnglishTextFile() {
+    const QString folder = Executable().folder.toUpper().endsWith(QLatin1String("/SOURCE/"))
+                               ? DevelopmentFolder()
+                               : Executable().folder;
+    std::string path = FindNoCase(folder.toStdString() + "LANG");
+    path = FindNoCase(path + "/ENGLISH");
+    return QString::fromStdString(JoinNoCase(path + "/", "zelbrin.txt"));
+}
+
+StartupResult InitializeSystem(Procedure& proc) {
+    bool end = false;
+    proc.step([&] { ShowHourglass(); });
+    proc.step([&] { GetWindowsVersion(); });
+    proc.step([&] { GetWindowsPaths(); });
+    proc.step([&] { SetGlobalVariables(); });
+    proc.step([&] {
+        ProgramSettings.ProgramTitle = LangText(579);
+        ProgramSettings.VersionNumber = EditorVersionNumber;
+    });
+    proc.step([&] { end = !FindWorkingFolder(); });
+    if (end) return StartupResult::End;
+    proc.step([&] { end = !LoadProgramSettings(); });
+    if (end) return StartupResult::End;
+    proc.step([&] {
+        if (QString::fromStdString(NormalizeFolder(CurrentFolder()))
+                .toUpper()
+                .endsWith(QLatin1String("/SOURCE/"))) {
+            ErrorMessage(LangText(534));
+            end = true;
+        }
+    });
+    if (end) return StartupResult::End;
+    proc.step([&] { ReadVendorAndConnection(); });
+    proc.step([&] { OpenLibraryConnection(); });
+    proc.step([&] { ShowNormalPointer(); });
+    return proc.left() ? StartupResult::Left : StartupResult::Continue;
+}
+
+void CheckForSystemUpgrade() {
+    IgnoreFailure([] {
+        const QString program = ProgramSettings.ProgramPath;
+        double version =
+            ReadIniNumber(SettingsFile().toStdString(), "settings", "current version", Variant(0));
+        if (version == -1) {
+            WriteSetting("settings", "current version",
+                         QString::number(static_cast<int>(EditorVersionNumber)));
+            return;
+        }
+        if (program.isEmpty()) return;
+        std::string english = FindNoCase(FindNoCase(program.toStdString() + "LANG") + "/ENGLISH") + "/";
+        if (FileExists(InFolder(program, "zelbrin.txt")) && FileExists(JoinNoCase(english, "zelbrin.txt"))) {
+            for (const char* name : {"zelbrin.txt", "zelbrin.hlp", "gantrel.hlp", "api.doc"}) {
+                std::string path = InFolder(program, name);
+                if (FileExists(path)) KillFile(path);
+            }
+        }
+        // Only the retired Windows program of that name; a program built for this system is kept.
+        std::string gantrel = InFolder(program, "gantrel.exe");
+        if (FileExists(gantrel)) KillFile(gantrel);
+    });
+}
+
+bool TemplateHidden() {
+    return TextValue(ReadSetting("settings", "1212 hidden").toStdString()) != 0;
+}
+
+} // namespace zb
