@@ -1,0 +1,300 @@
+// The main window: menus, toolbar and pop-up menus from the tool IDs, the enabling of the
+// commands per tab, a disabled tool's beep, unknown and not yet available commands, Ctrl+Q,
+// the smallest size, the closing steps, help at the window's topic, About, and commands
+// through the command socket.
+#include "tests/editor/EditorAppSupport.h"
+
+#include "editor/dde/CommandSocket.h"
+#include "editor/errors/ScriptedPromptService.h"
+#include "editor/materials/MaterialGrid.h"
+#include "editor/materials/MaterialListModel.h"
+#include "editor/shell/FormPlacement.h"
+#include "editor/shell/HelpWindow.h"
+#include "editor/shell/LanguageTexts.h"
+#include "editor/shell/ProgramSettings.h"
+#include "library/Settings.h"
+#include "platform/UiHooks.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+
+using namespace zb;
+
+namespace {
+
+QStringList ItemIds(const QList<QAction*>& actions) {
+    QStringList ids;
+    for (QAction* a : actions)
+        ids << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    return ids;
+}
+
+const QStringList kAllTools{"ID_New",           "ID_Delete",       "ID_Install",      "ID_Print",
+                            "ID_Close",         "ID_Find",         "ID_Copy",         "ID_Paste",
+                            "ID_AddTool",       "ID_DeleteTool",   "ID_AddClass",     "ID_DeleteClass",
+                            "ID_AxialDocTable", "ID_GlobalChange", "ID_InsertRow",    "ID_DeleteRow",
+                            "ID_InsertColumn",  "ID_DeleteColumn", "ID_helpcontents", "ID_helpabout"};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menusAndToolbarFromToolIds() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        QStringList menus;
+        for (QAction* a : form->menuBar()->actions())
+            menus << a->objectName();
+        QCOMPARE(menus, (QStringList{"ID_FileMenu", "ID_EditMenu", "ID_Help"}));
+        QCOMPARE(ItemIds(form->menuBar()->actions()[0]->menu()->actions()),
+                 (QStringList{"ID_New", "ID_Delete", "|", "ID_Install", "|", "ID_Print", "ID_Close"}));
+        QCOMPARE(ItemIds(form->menuBar()->actions()[1]->menu()->actions()),
+                 (QStringList{"ID_Find", "ID_Copy", "ID_Paste", "|", "ID_AddTool", "ID_DeleteTool",
+                              "ID_AddClass", "ID_DeleteClass", "|", "ID_AxialDocTable", "ID_GlobalChange",
+                              "|", "ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn"}));
+        QCOMPARE(ItemIds(form->menuBar()->actions()[2]->menu()->actions()),
+                 (QStringList{"ID_helpcontents", "ID_helpabout"}));
+        QCOMPARE(ItemIds(form->PopupMenu(1)->actions()), QStringList{"ID_Delete"});
+        QCOMPARE(ItemIds(form->PopupMenu(2)->actions()),
+                 (QStringList{"ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn"}));
+
+        QStringList tools, tips;
+        for (QAction* a : form->ToolBar()->actions()) {
+            tools << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+            if (!a->isSeparator()) {
+                tips << a->toolTip();
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+            }
+        }
+        QCOMPARE(tools, (QStringList{"ID_Find",
+                                     "ID_New",
+                                     "ID_Delete",
+                                     "|",
+                                     "ID_Copy",
+                                     "ID_Paste",
+                                     "|",
+                                     "ID_AxialDocTable",
+                                     "ID_GlobalChange",
+                                     "|",
+                                     "ID_AddTool",
+                                     "ID_DeleteTool",
+                                     "ID_AddClass",
+                                     "ID_DeleteClass",
+                                     "|",
+                                     "ID_Install",
+                                     "|",
+                                     "ID_Print",
+                                     "ID_helpcontents",
+                                     "ID_Close"}));
+        QCOMPARE(tips, (QStringList{"Find", "New material", "Delete material", "Copy", "Paste",
+                                    "Axial depth of cut table", "Global change", "Add Tool", "Delete Tool",
+                                    "Add Class", "Delete Class", "Install new materials", "Print report",
+                                    "Help", "Close"}));
+        // Captions from the language texts replace the design captions.
+        const std::pair<const char*, int> captions[] = {
+            {"ID_Print", 62}, {"ID_Install", 56}, {"ID_Close", 45}, {"ID_Delete", 46}, {"ID_Find", 844}};
+        for (auto [id, text] : captions)
+            QCOMPARE(form->Tool(id)->text(), LangText(text));
+        for (int tab = 0; tab < 4; ++tab)
+            QCOMPARE(form->ViewTab()->tabText(tab), LangText(845 + tab));
+    }
+
+    void commandsEnabledPerTab_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList always{"ID_Close", "ID_helpcontents", "ID_helpabout"};
+        QTest::newRow("material list")
+            << 0 << always + QStringList{"ID_New", "ID_Delete", "ID_Find", "ID_Print"};
+        QTest::newRow("speeds and feeds")
+            << 1
+            << always + QStringList{"ID_Print",        "ID_Copy",      "ID_Paste",       "ID_AddTool",
+                                    "ID_DeleteTool",   "ID_AddClass",  "ID_DeleteClass", "ID_AxialDocTable",
+                                    "ID_GlobalChange", "ID_InsertRow", "ID_DeleteRow",   "ID_InsertColumn",
+                                    "ID_DeleteColumn"};
+        QTest::newRow("install") << 2 << always + QStringList{"ID_Find", "ID_Install", "ID_Print"};
+        QTest::newRow("preferences") << 3 << always;
+    }
+    void commandsEnabledPerTab() {
+        QFETCH(int, tab);
+        QFETCH(QStringList, enabled);
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        // Through the tab control, as a click on the tab does.
+        form->ViewTab()->setCurrentIndex(tab);
+        QCOMPARE(form->ActiveTab(), tab);
+        QStringList actual;
+        for (const QString& id : kAllTools)
+            if (form->Tool(id)->isEnabled()) actual << id;
+        enabled.sort();
+        actual.sort();
+        QCOMPARE(actual, enabled);
+    }
+
+    // A disabled tool beeps and does nothing else; an unknown ID is reported; a command of a
+    // later version says so; menu headers do nothing.
+    void toolClicks() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::PreferencesTab);
+        QWidget* print = form->ToolBar()->widgetForAction(form->Tool("ID_Print"));
+        QVERIFY(!print->isEnabled());
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(script.Sounds(), std::vector<Sound>{Sound::DefaultBeep});
+        QVERIFY(script.Asked().empty());
+
+        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::MaterialListTab);
+        script.AnswerPrompt(1).AnswerPrompt(1);
+        form->ToolBar_ToolClick("ID_Bogus");
+        form->ToolBar_ToolClick("id_PRINT");
+        form->ToolBar_ToolClick("ID_FileMenu");
+        QVERIFY(script.Unexpected().isEmpty());
+        QCOMPARE(script.Asked().size(), std::size_t(2));
+        QCOMPARE(script.Asked()[0].title, LangText(256));
+        QCOMPARE(script.Asked()[0].message, QString("Invalid toolbar command ID_Bogus"));
+        QCOMPARE(script.Asked()[1].title, LangText(365));
+        QCOMPARE(script.Asked()[1].message,
+                 QString("Printing reports: not yet available in this version of the editor."));
+    }
+
+    // No leaves everything; Yes ends at once, saving neither the placement nor an open edit.
+    void ctrlQ() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(2).AnswerPrompt(1);
+        QTest::keyClick(form, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(fx.ended.isEmpty());
+        QVERIFY(form->isVisible());
+        QCOMPARE(script.Asked().size(), std::size_t(1));
+        QCOMPARE(script.Asked()[0].title, LangText(267));
+        QCOMPARE(script.Asked()[0].message, LangText(226));
+
+        MaterialGrid* grid = form->MatGrid();
+        QModelIndex cell = grid->model()->index(0, MaterialListModel::Description);
+        const QString before = cell.data().toString();
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setText("changed, never saved");
+        QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(fx.ended, QStringList{"0"});
+        QVERIFY(script.Unexpected().isEmpty());
+        QCOMPARE(setup.Count("SELECT COUNT(*) FROM MATTABLE WHERE DESCRIPTION=?", {before.toStdString()}),
+                 1LL);
+        QVERIFY(ReadSetting("form sizes", "ZELBRIN").isEmpty());
+        // The real program has ended here; the test's window drops the edit.
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+
+    void smallestSize() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        form->resize(20, 20);
+        QCoreApplication::processEvents();
+        QVERIFY2(PixelsToTwips(form->height(), form) >= 2000 - 15,
+                 qPrintable(QString::number(form->height())));
+        QVERIFY2(PixelsToTwips(form->width(), form) >= 2000 - 15, qPrintable(QString::number(form->width())));
+        QVERIFY(PixelsToTwips(form->height(), form) < 2000 + 30);
+    }
+
+    // Closing stores the placement and the widths of the visible columns, writes an open
+    // edit and ends the editor.
+    void closingSteps() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialGrid* grid = form->MatGrid();
+        grid->setColumnWidth(MaterialListModel::Name1, TwipsToPixels(3000, grid));
+        QModelIndex cell = grid->model()->index(1, MaterialListModel::Description);
+        const int matIndex = static_cast<MaterialListModel*>(grid->model())->MaterialIndexAt(1);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setText("written on closing");
+        form->close();
+        QCOMPARE(fx.ended, QStringList{"0"});
+        QCOMPARE(setup.Count("SELECT COUNT(*) FROM MATTABLE WHERE MATINDEX=? AND DESCRIPTION=?",
+                             {matIndex, std::string("written on closing")}),
+                 1LL);
+        QVERIFY(!ReadSetting("form sizes", "ZELBRIN").isEmpty());
+        QCOMPARE(ReadSetting("zelbrin", "column width 1").toDouble(), 3000.0);
+        QVERIFY(!ReadSetting("zelbrin", "column width 7").isEmpty());
+        QVERIFY(ReadSetting("zelbrin", "column width 8").isEmpty()); // hidden in inch mode
+        QVERIFY(ReadSetting("zelbrin", "column width 12").isEmpty());
+
+        // The next start restores both.
+        MaterialLibraryForm* again = setup.Start();
+        QCOMPARE(again->MatGrid()->columnWidth(MaterialListModel::Name1), TwipsToPixels(3000, again));
+    }
+
+    void helpAtTheWindowsTopic() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        QTest::keyClick(form->MatGrid(), Qt::Key_F1);
+        HelpForm* help = HelpWindow();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->Anchor(), QString("topic-1"));
+        QCOMPARE(help->Browser()->source().toLocalFile(), setup.program + "LANG/ENGLISH/zelbrin.html");
+        QCOMPARE(help->windowTitle(), QString("Ambrevo Material Library - Help"));
+        help->hide();
+        form->activateWindow();
+        form->ToolBar_ToolClick("ID_helpcontents");
+        QVERIFY(help->isVisible());
+    }
+
+    void aboutWithCtrlA() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1);
+        QTest::keyClick(form->MatGrid(), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(script.Unexpected().isEmpty());
+        QCOMPARE(script.Asked().size(), std::size_t(1));
+        const QString text = script.Asked()[0].message;
+        QVERIFY2(text.startsWith(LangText(399) + LangText(579) + "\n" + LangText(284) + setup.program +
+                                 "zelbrin\n" + LangText(195)),
+                 qPrintable(text));
+        QCOMPARE(text, form->AboutText());
+    }
+
+    // One command text in, the handler's number out, through the running editor's socket.
+    void commandsThroughTheSocket() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        const QString path = form->Channel()->Path();
+        QCOMPARE(SendCommand(path, "NOTHING"), std::optional<int>(0));
+        QCOMPARE(SendCommand(path, "no such command"), std::optional<int>(-1));
+        QCOMPARE(SendCommand(path, " Set Material \t1018"), std::optional<int>(0));
+        form->showMinimized();
+        QCOMPARE(SendCommand(path, "restore"), std::optional<int>(0));
+        QVERIFY(!form->isMinimized());
+        QCOMPARE(SendCommand(path, "close"), std::optional<int>(0));
+        QTRY_COMPARE(fx.ended, QStringList{"0"});
+        QCOMPARE(SendCommand(setup.data + "nobody", "nothing"), std::nullopt);
+    }
+};
+
+ZB_EDITOR_TEST(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,398 @@
+// The material list on copies of the starter library: its columns in inch and metric mode,
+// cells written back at once (also through the combo and number editors), the template's name
+// and unique names, a row changed elsewhere, adding a material with copies of the selected
+// material's tables, the dialog's refusals, deleting, the search with its wrap-round and
+// Escape, and a library of thousands of materials read only as far as it is shown.
+#include "tests/editor/EditorAppSupport.h"
+
+#include "editor/errors/ScriptedPromptService.h"
+#include "editor/errors/StatusWindow.h"
+#include "editor/materials/AddMaterialForm.h"
+#include "editor/materials/MaterialGrid.h"
+#include "editor/materials/MaterialListModel.h"
+#include "editor/shell/FormPlacement.h"
+#include "editor/shell/LanguageTexts.h"
+#include "library/MaterialRecords.h"
+#include "library/NumberFormat.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace zb;
+
+namespace {
+
+MaterialListModel* ModelOf(MaterialLibraryForm* form) {
+    return form->MatGrid()->Model();
+}
+
+int RowNamed(MaterialLibraryForm* form, const QString& name) {
+    MaterialListModel* m = ModelOf(form);
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->Text(r, MaterialListModel::Name1) == name) return r;
+    return -1;
+}
+
+// Opens the cell's editor in the grid, types the text over it and presses Enter.
+void TypeIntoCell(MaterialGrid* grid, int row, int column, const QString& text) {
+    QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor, "no cell editor");
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QPointer<QLineEdit> open(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid writes the cell once the key has been handled.
+    QTRY_VERIFY(!open || !open->isVisible());
+}
+
+QString StoredText(zbtest::EditorSetup& setup, const char* field, int matIndex) {
+    Connection c = setup.OpenLibrary();
+    Statement st = c.Query(std::string("SELECT ") + field + " FROM MATTABLE WHERE MATINDEX=?", {matIndex});
+    return st.Next() ? QString::fromStdString(FieldText(st.Column(0))) : QStringLiteral("<none>");
+}
+
+long long TableCount(zbtest::EditorSetup& setup, int matIndex) {
+    return setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE MATINDEX=?", {matIndex});
+}
+
+} // namespace
+
+class MaterialListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void columnsInInchAndMetricMode() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialGrid* grid = form->MatGrid();
+        MaterialListModel* model = ModelOf(form);
+        QCOMPARE(grid->objectName(), QString("MatGrid"));
+        for (int c = 0; c < MaterialListModel::ColumnCount; ++c)
+            QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), LangText(543 + c));
+        QStringList hidden;
+        for (int c = 0; c < MaterialListModel::ColumnCount; ++c)
+            if (grid->isColumnHidden(c)) hidden << QString::number(c + 1);
+        QCOMPARE(hidden, (QStringList{"8", "12"}));
+        const int row = RowNamed(form, "6061-T6");
+        QVERIFY(row >= 0);
+        QCOMPARE(model->Text(row, MaterialListModel::Class), LangText(128));
+        const double density = TextValue(model->Text(row, MaterialListModel::Density).toStdString());
+        QVERIFY(density > 0.09 && density < 0.1);
+        QCOMPARE(model->Text(row, MaterialListModel::MetricDensity),
+                 QString::fromStdString(
+                     FMT(Variant(static_cast<double>(static_cast<float>(density)) * 27.68), "#0.000000")));
+        const int inchDensityWidth = grid->columnWidth(MaterialListModel::Density);
+        // Debug mode shows the other density and the index.
+        grid->SetDebugColumns(true);
+        QVERIFY(!grid->isColumnHidden(MaterialListModel::MetricDensity));
+        QVERIFY(!grid->isColumnHidden(MaterialListModel::MatIndex));
+        QCOMPARE(model->Text(RowNamed(form, "1212"), MaterialListModel::MatIndex), QString("1"));
+
+        MaterialLibraryForm* metric = setup.Start("/METRIC");
+        grid = metric->MatGrid();
+        QVERIFY(grid->isColumnHidden(MaterialListModel::Density));
+        QVERIFY(!grid->isColumnHidden(MaterialListModel::MetricDensity));
+        QCOMPARE(grid->columnWidth(MaterialListModel::MetricDensity), inchDensityWidth);
+    }
+
+    // Every kind of cell is written to the library as soon as the edit ends.
+    void cellsWrittenAtOnce() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start("/metric");
+        MaterialGrid* grid = form->MatGrid();
+        const int row = RowNamed(form, "1045");
+        const int index = ModelOf(form)->MaterialIndexAt(row);
+        TypeIntoCell(grid, row, MaterialListModel::Name2, "G10450-X");
+        QCOMPARE(StoredText(setup, "NAME2", index), QString("G10450-X"));
+        TypeIntoCell(grid, row, MaterialListModel::HpDrill, "1,25");
+        QCOMPARE(StoredText(setup, "HPDRILL", index), QString("1.25"));
+        // A metric density is stored in inch units, rounded as the grid shows it.
+        TypeIntoCell(grid, row, MaterialListModel::MetricDensity, "7.85");
+        QCOMPARE(StoredText(setup, "DENSITY", index), QString("0.283598"));
+        QCOMPARE(ModelOf(form)->Text(row, MaterialListModel::Density), QString("0.283598"));
+        QCOMPARE(ModelOf(form)->Text(row, MaterialListModel::MetricDensity), QString("7.849993"));
+
+        // The class combo writes the choice at once.
+        QModelIndex classCell = grid->model()->index(row, MaterialListModel::Class);
+        grid->setCurrentIndex(classCell);
+        grid->edit(classCell);
+        auto* combo = grid->findChild<QComboBox*>("ClassCombo");
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 7);
+        QCOMPARE(combo->itemText(5), LangText(152));
+        combo->setCurrentIndex(5);
+        emit combo->activated(5);
+        QCOMPARE(StoredText(setup, "CLASS", index), QString("5"));
+        QCOMPARE(ModelOf(form)->Text(row, MaterialListModel::Class), LangText(152));
+
+        // Letters never reach a number cell.
+        QModelIndex turn = grid->model()->index(row, MaterialListModel::HpTurn);
+        grid->setCurrentIndex(turn);
+        grid->edit(turn);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClicks(editor, "x2y.5");
+        QCOMPARE(editor->text(), QString("2.5"));
+        QPointer<QLineEdit> open(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!open || !open->isVisible());
+        QCOMPARE(StoredText(setup, "HPTURN", index), QString("2.5"));
+    }
+
+    // The template keeps its name; a name another material has is refused; a row changed
+    // elsewhere since it was shown is a conflict for the error trap.
+    void refusedEdits() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialGrid* grid = form->MatGrid();
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1).AnswerPrompt(1).AnswerErrorWindow("I");
+
+        const int templateRow = RowNamed(form, "1212");
+        TypeIntoCell(grid, templateRow, MaterialListModel::Name1, "RENAMED");
+        QCOMPARE(StoredText(setup, "NAME1", 1), QString("1212"));
+        QCOMPARE(ModelOf(form)->Text(templateRow, MaterialListModel::Name1), QString("1212"));
+
+        const int row = RowNamed(form, "1018");
+        const int index = ModelOf(form)->MaterialIndexAt(row);
+        TypeIntoCell(grid, row, MaterialListModel::Name1, "1020");
+        QCOMPARE(StoredText(setup, "NAME1", index), QString("1018"));
+
+        QCOMPARE(ModelOf(form)->Text(row, MaterialListModel::Description).isEmpty(), false); // shown
+        {
+            Connection other = setup.OpenLibrary();
+            other.Execute("UPDATE MATTABLE SET DESCRIPTION='changed elsewhere' WHERE MATINDEX=?", {index});
+        }
+        TypeIntoCell(grid, row, MaterialListModel::Description, "mine");
+        QCOMPARE(StoredText(setup, "DESCRIPTION", index), QString("changed elsewhere"));
+        QCOMPARE(ModelOf(form)->Text(row, MaterialListModel::Description), QString("changed elsewhere"));
+
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        QCOMPARE(script.Asked().size(), std::size_t(3));
+        QCOMPARE(script.Asked()[0].message, LangText(533));
+        QCOMPARE(script.Asked()[1].message, LangText(462) + "1020" + LangText(75));
+        QCOMPARE(script.Asked()[2].error.location, QString("ZELBRIN-MatGrid_Change"));
+        QCOMPARE(script.Asked()[2].error.errorNumber, 3197);
+
+        // A rename to a free name goes through.
+        TypeIntoCell(grid, row, MaterialListModel::Name1, "1018 Mod");
+        QCOMPARE(StoredText(setup, "NAME1", index), QString("1018 Mod"));
+    }
+
+    // The template's tables (more than one batch) go to the new material; the dialog starts
+    // from the selected row and capitalises typed names.
+    void addCopiesTheSelectedMaterialsTables() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialGrid* grid = form->MatGrid();
+        MaterialListModel* model = ModelOf(form);
+        const int source = RowNamed(form, "1212");
+        grid->SetActiveCell(source, MaterialListModel::Description);
+        const long long templateTables = TableCount(setup, 1);
+        QVERIFY(templateTables > 50);
+        const long long before = setup.Count("SELECT COUNT(*) FROM MATTABLE");
+
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1);
+        QStringList shown;
+        zbtest::WindowDriver driver;
+        driver.Expect("AddMaterialForm", [&](QWidget* w) {
+            auto* dialog = static_cast<AddMaterialForm*>(w);
+            QTRY_COMPARE(QApplication::focusWidget(), dialog->Field("Name1Field"));
+            shown << dialog->windowTitle() << dialog->Field("DescriptionField")->text()
+                  << dialog->findChild<QComboBox*>("ClassList")->currentText()
+                  << dialog->Field("DensityField")->text() << dialog->Field("HPMillField")->text();
+            QTest::keyClicks(dialog->Field("Name1Field"), "new alloy 7");
+            QTest::keyClick(dialog->Field("Name1Field"), Qt::Key_Return); // to the next field
+            QCOMPARE(QApplication::focusWidget(), dialog->Field("Name2Field"));
+            QTest::keyClicks(dialog->Field("Name2Field"), "k-1");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->ToolBar()->widgetForAction(form->Tool("ID_New")), Qt::LeftButton);
+        QVERIFY2(driver.Done(), qPrintable(driver.Report()));
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        QCOMPARE(shown,
+                 (QStringList{LangText(113), model->Text(source, MaterialListModel::Description).trimmed(),
+                              LangText(444), model->Text(source, MaterialListModel::Density),
+                              model->Text(source, MaterialListModel::HpMill)}));
+        QCOMPARE(script.Asked()[0].title, LangText(113));
+        QCOMPARE(script.Asked()[0].message, LangText(114) + "1212");
+
+        QCOMPARE(setup.Count("SELECT COUNT(*) FROM MATTABLE"), before + 1);
+        std::optional<int> added;
+        {
+            Connection c = setup.OpenLibrary();
+            added = FindMaterialByName(c, "NEW ALLOY 7");
+        }
+        QVERIFY(added);
+        QCOMPARE(StoredText(setup, "NAME2", *added), QString("K-1"));
+        QCOMPARE(TableCount(setup, *added), templateTables);
+        QCOMPARE(model->Text(grid->ActiveRow(), MaterialListModel::Name1), QString("NEW ALLOY 7"));
+        QCOMPARE(OpenStatusWindows(), 0);
+        QVERIFY(form->isEnabled());
+    }
+
+    // The dialog stays open for a material without names, without density or with a name the
+    // library holds, and for No to the question; Escape cancels and nothing is added.
+    void addRefusals() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        form->MatGrid()->SetActiveCell(RowNamed(form, "1045"), 0);
+        const long long before = setup.Count("SELECT COUNT(*) FROM MATTABLE");
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1).AnswerPrompt(1).AnswerPrompt(1).AnswerPrompt(2);
+        zbtest::WindowDriver driver;
+        driver.Expect("AddMaterialForm", [&](QWidget* w) {
+            auto* dialog = static_cast<AddMaterialForm*>(w);
+            auto* ok = dialog->findChild<QPushButton*>("OKButton");
+            ok->click();
+            dialog->Field("Name3Field")->setText("A108");
+            dialog->Field("DensityField")->setText("0");
+            ok->click();
+            dialog->Field("DensityField")->setText("0.28");
+            QTest::keyClicks(dialog->Field("Name1Field"), "4140 Prehard");
+            ok->click();
+            dialog->Field("Name1Field")->setText("FRESH");
+            ok->click();
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->Tag(), QString());
+            QTest::keyClick(dialog->Field("Name1Field"), Qt::Key_Escape);
+        });
+        form->ToolBar_ToolClick("ID_New");
+        QVERIFY2(driver.Done(), qPrintable(driver.Report()));
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        QStringList messages;
+        for (const auto& q : script.Asked())
+            messages << q.message;
+        QCOMPARE(messages,
+                 (QStringList{LangText(537), LangText(536), LangText(462) + "4140 PREHARD" + LangText(75),
+                              LangText(114) + "1045"}));
+        QCOMPARE(setup.Count("SELECT COUNT(*) FROM MATTABLE"), before);
+        QVERIFY(form->isEnabled());
+    }
+
+    void deleteMaterial() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialGrid* grid = form->MatGrid();
+        MaterialListModel* model = ModelOf(form);
+        const int row = RowNamed(form, "1045");
+        const int index = model->MaterialIndexAt(row);
+        const QString next = model->Text(row + 1, MaterialListModel::Name1);
+        QVERIFY(TableCount(setup, index) > 0);
+        const int rows = model->rowCount();
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(2).AnswerPrompt(1).AnswerPrompt(1);
+
+        grid->SetActiveCell(row, MaterialListModel::HpTurn); // a column from 5 on names the material
+        form->ToolBar_ToolClick("ID_Delete");
+        QCOMPARE(StoredText(setup, "NAME1", index), QString("1045"));
+        form->ToolBar_ToolClick("ID_Delete");
+        QCOMPARE(StoredText(setup, "NAME1", index), QString("<none>"));
+        QCOMPARE(TableCount(setup, index), 0LL);
+        QCOMPARE(model->rowCount(), rows - 1);
+        QCOMPARE(grid->ActiveRow(), row);
+        QCOMPARE(model->Text(grid->ActiveRow(), MaterialListModel::Name1), next);
+
+        grid->SetActiveCell(RowNamed(form, "1212"), MaterialListModel::Name2);
+        form->ToolBar_ToolClick("ID_Delete");
+        QCOMPARE(StoredText(setup, "NAME1", 1), QString("1212"));
+
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        QCOMPARE(script.Asked().size(), std::size_t(3));
+        QCOMPARE(script.Asked()[0].title, LangText(207));
+        QCOMPARE(script.Asked()[0].message, LangText(129) + "1045'?");
+        QCOMPARE(script.Asked()[2].message, LangText(526));
+        QVERIFY(form->isEnabled());
+    }
+
+    void searchWrapsAndIgnoresCase() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialGrid* grid = form->MatGrid();
+        const int last = grid->model()->rowCount() - 1;
+        grid->SetActiveCell(last, 0);
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1, "1018 ")
+            .AnswerPrompt(1, "ti-6")
+            .AnswerPrompt(1, "zzz")
+            .AnswerPrompt(1)
+            .AnswerPrompt(2, "");
+
+        form->ToolBar_ToolClick("ID_Find");
+        QCOMPARE(grid->ActiveRow(), 0); // wrapped from the last row
+        form->ToolBar_ToolClick("ID_Find");
+        QCOMPARE(grid->model()->index(grid->ActiveRow(), 0).data().toString(), QString("Ti-6Al-4V"));
+        form->ToolBar_ToolClick("ID_Find");
+        QCOMPARE(grid->model()->index(grid->ActiveRow(), 0).data().toString(), QString("Ti-6Al-4V"));
+        form->ToolBar_ToolClick("ID_Find"); // cancelled
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        QCOMPARE(script.Asked()[0].title, LangText(420));
+        QCOMPARE(script.Asked()[0].message, LangText(236));
+        QCOMPARE(script.Asked()[1].defaultInput, QString("1018")); // the last search, trimmed
+        QCOMPARE(script.Asked()[3].title, LangText(365));
+        QCOMPARE(script.Asked()[3].message, LangText(421) + "zzz" + LangText(82));
+        QCOMPARE(script.Asked()[4].defaultInput, QString("zzz"));
+    }
+
+    // Escape pressed while the search runs stops it before it reaches the match.
+    void escapeStopsTheSearch() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialGrid* grid = form->MatGrid();
+        grid->SetActiveCell(0, 0);
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1, "Ti-6").AnswerPrompt(1);
+        QTimer escape;
+        escape.setInterval(0);
+        QObject::connect(&escape, &QTimer::timeout, form, [form] { QTest::keyClick(form, Qt::Key_Escape); });
+        escape.start();
+        form->ToolBar_ToolClick("ID_Find");
+        escape.stop();
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        QCOMPARE(grid->ActiveRow(), 0);
+        QCOMPARE(script.Asked().back().message, LangText(421) + "Ti-6" + LangText(82));
+    }
+
+    // Thousands of materials: the window opens having read only the rows it shows.
+    void largeLibraryReadAsShown() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        zbtest::WriteLargeLibrary(setup.library, 4000);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialListModel* model = ModelOf(form);
+        QCOMPARE(model->rowCount(), 4001);
+        QVERIFY2(model->LoadedRowCount() < 100, qPrintable(QString::number(model->LoadedRowCount())));
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1, "mat03999");
+        form->ToolBar_ToolClick("ID_Find");
+        QCOMPARE(form->MatGrid()->ActiveRow(), 3999);
+    }
+};
+
+ZB_EDITOR_TEST(MaterialListTest)
+#include "MaterialListTest.moc"
