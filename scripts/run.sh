@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything, prepares the demo library and starts
 # the editor on it. The demo working folder is build/demo/: its settings.ini points the
-# program path at the staged program folder (LANG/, help, matarc.mdb) and the data path at
-# build/demo/data/, which gets a copy of the starter material.mdb the first time only, so a
-# library you have changed is never overwritten.
+# program path at the staged program folder (the editor, LANG/, help, matarc.mdb) and the data
+# path at build/demo/data/, which gets a copy of the starter material.mdb the first time only,
+# so a library you have changed is never overwritten. The demo library is an inch library;
+# arguments go to the editor ("/METRIC" shows it in metric units).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
@@ -21,11 +22,8 @@ if [ ! -e "$demo/settings.ini" ]; then
 working directory=$demo/
 program path=$program
 data path=$demo/data/
+metric mode=False
 INI
 fi
-if [ ! -x "$build/bin/zelbrin" ]; then
-  echo "The editor is not built yet in this version; the server, tools and starter libraries are in $build."
-  exit 0
-fi
 cd "$demo"
-exec "$build/bin/zelbrin" "$@"
+exec "${program}zelbrin" "$@"
