@@ -72,12 +72,16 @@ std::vector<std::string> MaterialNameList(Connection& connection, int nameColumn
     return names;
 }
 
-int MaterialIndexOf(Connection& connection, std::string_view name, int nameColumn) {
+std::optional<int> FindMaterialIndex(Connection& connection, std::string_view name, int nameColumn) {
     Statement st = connection.Query("SELECT MATINDEX FROM MATTABLE WHERE " + NameColumn(nameColumn) +
                                         "=? ORDER BY rowid",
                                     {std::string(name)});
-    if (!st.Next()) return 0;
+    if (!st.Next()) return std::nullopt;
     return WholeNumber(st, 0);
+}
+
+int MaterialIndexOf(Connection& connection, std::string_view name, int nameColumn) {
+    return FindMaterialIndex(connection, name, nameColumn).value_or(0);
 }
 
 std::vector<std::string> ClassNameList(Connection& connection) {

@@ -41,8 +41,9 @@ std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, do
 std::vector<std::string> MaterialNameList(Connection& connection, int nameColumn, bool hideTemplate);
 // MATINDEX of the first material whose NAME<column> equals the name (without regard to letter
 // case; the name as given, callers trim); 0 when none. Column 0 means 1; other columns outside
-// 1..4 throw 5.
+// 1..4 throw 5. FindMaterialIndex answers nothing instead of 0 when there is none.
 int MaterialIndexOf(Connection& connection, std::string_view name, int nameColumn = 1);
+std::optional<int> FindMaterialIndex(Connection& connection, std::string_view name, int nameColumn = 1);
 
 // CLASSNAME of every class in name order (null read as "").
 std::vector<std::string> ClassNameList(Connection& connection);

@@ -1,6 +1,7 @@
 #include "library/MaterialRecords.h"
 
 #include "library/GuardedSteps.h"
+#include "library/LibraryQueries.h"
 #include "library/MaterialDatabase.h"
 #include "library/Messages.h"
 #include "library/NumberFormat.h"
@@ -38,13 +39,6 @@ Recordset OpenMaterialList(Connection& connection, bool hideTemplate) {
     return Recordset::Open(connection, "MATTABLE", "NAME1 >= ? ORDER BY NAME1", {"*"}, LockType::Optimistic);
 }
 
-std::optional<int> FindMaterialByName(Connection& connection, std::string_view name1) {
-    Statement st =
-        connection.Query("SELECT MATINDEX FROM MATTABLE WHERE NAME1=? ORDER BY MATINDEX", {std::string(name1)});
-    if (!st.Next()) return std::nullopt;
-    return static_cast<int>(st.ColumnInt64(0));
-}
-
 AddMaterialResult AddMaterial(Connection& connection, const MaterialFields& fields, int sourceIndex) {
     AddMaterialResult result;
     StatusReporter& status = Status();
@@ -54,7 +48,7 @@ AddMaterialResult AddMaterial(Connection& connection, const MaterialFields& fiel
         bool exists = false;
         proc.step([&] {
             status.Text(LanguageText(120));
-            exists = FindMaterialByName(connection, fields.name1).has_value();
+            exists = FindMaterialIndex(connection, fields.name1).has_value();
         });
         if (exists) {
             status.Hide();

@@ -40,11 +40,6 @@ inline constexpr std::string_view kTemplateMaterial = "1212";
 // without the template. Optimistic, so cells are edited in place.
 Recordset OpenMaterialList(Connection& connection, bool hideTemplate);
 
-// The MATINDEX of a material named name1 (compared without regard to case, as the library's
-// text columns compare), or nothing. The add dialog and the material grid use it to refuse a
-// second material of the same name before anything is written.
-std::optional<int> FindMaterialByName(Connection& connection, std::string_view name1);
-
 struct MaterialFields {
     std::string name1, name2, name3, name4, description;
     int classIndex = 0;

@@ -10,6 +10,7 @@
 #include "editor/shell/Keys.h"
 #include "editor/shell/LanguageTexts.h"
 #include "library/GuardedSteps.h"
+#include "library/LibraryQueries.h"
 #include "library/MaterialRecords.h"
 #include "library/NumberFormat.h"
 #include "platform/VbNumbers.h"
@@ -149,7 +150,7 @@ void AddMaterialForm::OkButtonClick() {
         }
         // Refused here rather than after the dialog has closed, so nothing typed is lost.
         const QString name1 = names_[0]->text();
-        if (!name1.isEmpty() && FindMaterialByName(connection_, name1.toStdString())) {
+        if (!name1.isEmpty() && FindMaterialIndex(connection_, name1.toStdString())) {
             ErrorMessage(LangText(462) + name1 + LangText(75));
             names_[0]->setFocus();
             return;

@@ -5,6 +5,7 @@
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/RunFlags.h"
 #include "library/GuardedSteps.h"
+#include "library/LibraryQueries.h"
 #include "library/MaterialRecords.h"
 #include "library/NumberFormat.h"
 #include "platform/VbNumbers.h"
@@ -230,7 +231,7 @@ bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value,
             QString name = QString::fromStdString(TrimText(text.toStdString()));
             std::optional<int> other;
             bool checked = Procedure{"ZELBRIN-MatGrid_Change", "RI"}.step(
-                [&] { other = FindMaterialByName(connection_, text.toStdString()); });
+                [&] { other = FindMaterialIndex(connection_, text.toStdString()); });
             if (!checked) return false;
             if (other && *other != MaterialIndexAt(row)) {
                 ErrorMessage(LangText(462) + name + LangText(75));

@@ -12,6 +12,7 @@
 #include "editor/materials/MaterialListModel.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/LanguageTexts.h"
+#include "library/LibraryQueries.h"
 #include "library/MaterialRecords.h"
 #include "library/NumberFormat.h"
 
@@ -237,7 +238,7 @@ private slots:
         std::optional<int> added;
         {
             Connection c = setup.OpenLibrary();
-            added = FindMaterialByName(c, "NEW ALLOY 7");
+            added = FindMaterialIndex(c, "NEW ALLOY 7");
         }
         QVERIFY(added);
         QCOMPARE(StoredText(setup, "NAME2", *added), QString("K-1"));

@@ -1,4 +1,5 @@
 #include "library/LibrarySchema.h"
+#include "library/LibraryQueries.h"
 #include "library/MaterialRecords.h"
 #include "library/Messages.h"
 #include "library/Status.h"
@@ -95,10 +96,10 @@ TEST(MaterialRecords, DuplicateNameInAnyCaseLeavesTheLibraryUnchanged) {
 
 TEST(MaterialRecords, FindByNameIgnoresCaseButNotApostrophes) {
     Library lib;
-    EXPECT_EQ(FindMaterialByName(lib.db, "brass"), std::optional<int>(2));
-    EXPECT_EQ(FindMaterialByName(lib.db, "o'hara steel"), std::optional<int>(4));
-    EXPECT_EQ(FindMaterialByName(lib.db, "O''HARA STEEL"), std::nullopt);
-    EXPECT_EQ(FindMaterialByName(lib.db, "BRAS"), std::nullopt);
+    EXPECT_EQ(FindMaterialIndex(lib.db, "brass"), std::optional<int>(2));
+    EXPECT_EQ(FindMaterialIndex(lib.db, "o'hara steel"), std::optional<int>(4));
+    EXPECT_EQ(FindMaterialIndex(lib.db, "O''HARA STEEL"), std::nullopt);
+    EXPECT_EQ(FindMaterialIndex(lib.db, "BRAS"), std::nullopt);
 }
 
 TEST(MaterialRecords, NoFreeIndexIsRefused) {
