@@ -202,32 +202,32 @@ void PromptForm::ClearButtons() {
     buttons_.clear();
 }
 
-void PromptForm::SetupControls(const QString& specification) {
+void PromptForm::SetupControls(const QString& buttonList) {
     Procedure proc{"PROMPT-SetupControls", "RI"};
     proc.filter([](const RuntimeError& e, int) -> std::optional<char> {
         if (e.Number() == ErrControlArrayElement) return 'I';
         return std::nullopt;
     });
-    ButtonSpec spec;
+    ButtonSpec parsed;
     proc.step([&] {
         ClearButtons();
-        spec = ParseButtonSpec(specification);
-        defaultButton_ = spec.defaultButton;
-        cancelButton_ = spec.cancelButton;
+        parsed = ParseButtonSpec(buttonList);
+        defaultButton_ = parsed.defaultButton;
+        cancelButton_ = parsed.cancelButton;
     });
     proc.step([&] {
         QFontMetrics fm(template_->font());
         double row = 0;
-        for (int i = 0; i < spec.captions.size(); ++i) {
-            auto* b = new QPushButton(spec.captions[i], this);
+        for (int i = 0; i < parsed.captions.size(); ++i) {
+            auto* b = new QPushButton(parsed.captions[i], this);
             b->setObjectName(QStringLiteral("OptionButton%1").arg(i + 1));
-            b->setProperty("Tag", spec.captions[i]);
+            b->setProperty("Tag", parsed.captions[i]);
             b->setFont(template_->font());
             b->setAutoDefault(false);
             b->setDefault(i + 1 == defaultButton_);
             double width = std::max(
                 kMinButtonWidth,
-                PixelsToTwips(fm.horizontalAdvance(PrintedCaption(spec.captions[i])), this) + kButtonPadding);
+                PixelsToTwips(fm.horizontalAdvance(PrintedCaption(parsed.captions[i])), this) + kButtonPadding);
             b->setProperty("WidthTwips", width);
             b->installEventFilter(this);
             int number = i + 1;

@@ -1,10 +1,10 @@
 // The prompt window: a message, optionally one input field, and a row of buttons built from a
-// button specification. GetInput (through the widget prompt service) fills it, shows it and
+// button list. GetInput (through the widget prompt service) fills it, shows it and
 // waits for a button; the window never blocks other events while it waits.
 //
 // Controls (object names): MessageBox (the message panel), VBMessageBox (the word-wrapping
 // label used for long messages), InputField, OptionButton0 (the hidden template button) and
-// OptionButton1.. (the buttons of the specification, numbered from 1).
+// OptionButton1.. (the buttons of the button list, numbered from 1).
 //
 // Ownership: a plain top-level widget; the prompt service owns the windows it creates.
 // Thread affinity: the user-interface thread.
@@ -29,7 +29,7 @@ class PromptForm : public QWidget {
 public:
     explicit PromptForm(QWidget* parent = nullptr);
 
-    // The window's own commands: "set keys" TAB specification, "set restriction" TAB text, and
+    // The window's own commands: "set keys" TAB button list, "set restriction" TAB text, and
     // "debug mode change" (accepted, no effect). Answers 0 when handled, -1 for any other.
     int LinkExecute(const QString& command);
 
@@ -38,8 +38,8 @@ public:
     // The input field: shown with the default selected when maxLength > 0, hidden otherwise.
     void SetInput(const QString& defaultInput, int maxLength);
     void SetRestriction(const QString& restriction);
-    // Builds the buttons of a specification, widens the window to the row and centres it.
-    void SetupControls(const QString& specification);
+    // Builds the buttons of a button list, widens the window to the row and centres it.
+    void SetupControls(const QString& buttonList);
 
     // Shows the window and lets events run until a button answers; answers its number
     // (0: none, as after Ctrl+C).

@@ -32,22 +32,22 @@ QStringList ParseOptionString(const QString& text, const QString& delimiter) {
     return list;
 }
 
-ButtonSpec ParseButtonSpec(const QString& specification) {
-    ButtonSpec spec;
-    QStringList labels = ParseOptionString(specification, QStringLiteral("|"));
+ButtonSpec ParseButtonSpec(const QString& buttonList) {
+    ButtonSpec parsed;
+    QStringList labels = ParseOptionString(buttonList, QStringLiteral("|"));
     if (labels.size() > 20) labels = labels.mid(0, 20);
     for (QString label : labels) {
-        int number = static_cast<int>(spec.captions.size()) + 1;
+        int number = static_cast<int>(parsed.captions.size()) + 1;
         if (label.endsWith(QLatin1Char('+'))) {
             label.chop(1);
-            spec.defaultButton = number;
+            parsed.defaultButton = number;
         } else if (label.endsWith(QLatin1Char('-'))) {
             label.chop(1);
-            spec.cancelButton = number;
+            parsed.cancelButton = number;
         }
-        spec.captions << label;
+        parsed.captions << label;
     }
-    return spec;
+    return parsed;
 }
 
 QString GetInput(const QString& title, const QString& message, const QString& defaultInput, int maxLength,

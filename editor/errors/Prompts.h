@@ -11,7 +11,7 @@ namespace zb {
 extern int PromptResult;
 
 // Asks with a message, buttons and, when maxLength > 0, one input field. An empty button
-// specification becomes OkCancelButtons and is handed back so. Answers the input field's text
+// button list becomes OkCancelButtons and is handed back so. Answers the input field's text
 // ("" after the cancel button); the button pressed is left in PromptResult.
 QString GetInput(const QString& title, const QString& message, const QString& defaultInput, int maxLength,
                  const QString& restriction, QString& buttons);
@@ -27,13 +27,13 @@ void NoticeMessage(const QString& message);
 // empty item, two delimiters in a row give an empty item.
 QStringList ParseOptionString(const QString& text, const QString& delimiter);
 
-// A button specification taken apart: captions without their marks, and the numbers (from 1)
+// A button list taken apart: captions without their marks, and the numbers (from 1)
 // of the default and the cancel button (0 when none is marked).
 struct ButtonSpec {
     QStringList captions;
     int defaultButton = 0;
     int cancelButton = 0;
 };
-ButtonSpec ParseButtonSpec(const QString& specification);
+ButtonSpec ParseButtonSpec(const QString& buttonList);
 
 } // namespace zb

@@ -73,16 +73,16 @@ PromptReply ScriptedPromptService::Prompt(const PromptRequest& request) {
     asked_.push_back(
         {Kind::Prompt, request.title, request.message, request.buttons, request.defaultInput, {}, 0});
     auto a = Take(Kind::Prompt, request.title + QStringLiteral(" / ") + request.message);
-    ButtonSpec spec = ParseButtonSpec(request.buttons);
+    ButtonSpec parsed = ParseButtonSpec(request.buttons);
     PromptReply reply;
     reply.text = request.maxLength > 0 ? request.defaultInput : QString();
     if (!a) {
-        reply.button = spec.cancelButton;
+        reply.button = parsed.cancelButton;
     } else {
         reply.button = a->number;
         if (a->text) reply.text = *a->text;
     }
-    if (reply.button != 0 && reply.button == spec.cancelButton) reply.text.clear();
+    if (reply.button != 0 && reply.button == parsed.cancelButton) reply.text.clear();
     return reply;
 }
 

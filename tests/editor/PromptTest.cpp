@@ -67,7 +67,7 @@ private slots:
         QFETCH(int, answer);
         zbtest::EditorFixture fx;
         fx.UseWindows();
-        QString spec = buttons == "yesno" ? YesNoButtons : buttons == "ok" ? OkButtons : "&A|&B";
+        QString parsed = buttons == "yesno" ? YesNoButtons : buttons == "ok" ? OkButtons : "&A|&B";
         QString title;
         zbtest::WindowDriver driver;
         driver.Expect("PromptForm", [&](QWidget* w) {
@@ -80,7 +80,7 @@ private slots:
                 QTest::keyClick(FocusIn(w), Qt::Key_Escape);
             }
         });
-        int result = ShowMessage(365, "Delete the material?", spec);
+        int result = ShowMessage(365, "Delete the material?", parsed);
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
         QCOMPARE(result, answer);
         QCOMPARE(PromptResult, answer);
