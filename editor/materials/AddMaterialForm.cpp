@@ -48,12 +48,15 @@ AddMaterialForm::AddMaterialForm(Connection& connection, const QString& sourceNa
     setWindowTitle(LangText(113));
     auto* grid = new QGridLayout;
     int line = 0;
+    // Enter/Up/Down move between the fields; this form's own filter, installed after it, runs first.
+    auto* keyCheck = new KeyCheckFilter(this);
     auto field = [&](QWidget* control, const char* name, int labelText) {
         control->setObjectName(QLatin1String(name));
         auto* label = new QLabel(LangText(labelText), this);
         label->setBuddy(control);
         grid->addWidget(label, line, 0);
         grid->addWidget(control, line, 1);
+        keyCheck->Watch(control);
         control->installEventFilter(this);
         ++line;
     };
@@ -196,23 +199,13 @@ bool AddMaterialForm::eventFilter(QObject* watched, QEvent* event) {
             cancelButton_->click();
             return true;
         }
-        const bool isButton = qobject_cast<QPushButton*>(control) != nullptr;
-        if (!isButton) {
-            if (IsNameField(control) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                const QString text = key->text();
-                if (text.size() == 1 && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z')) {
-                    static_cast<QLineEdit*>(control)->insert(text.toUpper());
-                    return true;
-                }
+        if (IsNameField(control) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const QString text = key->text();
+            if (text.size() == 1 && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z')) {
+                static_cast<QLineEdit*>(control)->insert(text.toUpper());
+                return true;
             }
-            int code = VirtualKeyCode(key);
-            int shift = ShiftState(key->modifiers());
-            keyCheck(control, code, shift);
-            if (code == 0) return true;
         }
-    } else if (event->type() == QEvent::FocusIn) {
-        if (auto* field = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, field, [field] { field->selectAll(); });
     }
     return QWidget::eventFilter(watched, event);
 }
