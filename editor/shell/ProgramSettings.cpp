@@ -163,7 +163,7 @@ RegionalSettings RegionalSettings::FromSystem() {
     return r;
 }
 
-bool LoadProgramSettings(const RegionalSettings& regional) {
+bool LoadProgramSettings(const RegionalSettings& regional, bool anotherEditorRunning) {
     ProgramSettingsRecord& ps = ProgramSettings;
 
     // The working folder may send us once to another folder's settings.ini.
@@ -180,7 +180,7 @@ bool LoadProgramSettings(const RegionalSettings& regional) {
     ps.ProgramPath = Normalized(ReadFrom(file, "settings", "program path"));
     ps.DataPath = Normalized(ReadFrom(file, "settings", "data path"));
 
-    if (Executable().name.toUpper() == "ZELBRIN") DeleteLogFile();
+    if (Executable().name.toUpper() == "ZELBRIN" && !anotherEditorRunning) DeleteLogFile();
     WriteLogLine("App.EXEName=" + Executable().name);
     WriteLogLine("Pathname.Working=" + ps.WorkingPath);
     WriteLogLine("Pathname.Program=" + ps.ProgramPath);

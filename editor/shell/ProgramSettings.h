@@ -92,8 +92,10 @@ struct RegionalSettings {
 
 // Reads settings.ini of the working folder into ProgramSettings, MetricModeFlag and the
 // language texts, writing the start-up log lines. Answers false (after ErrorMessage) when no
-// language file can be found; the caller ends.
-bool LoadProgramSettings(const RegionalSettings& regional = RegionalSettings::FromSystem());
+// language file can be found; the caller ends. The log is started afresh unless another editor
+// is still running on it (a second start must not wipe the first one's log).
+bool LoadProgramSettings(const RegionalSettings& regional = RegionalSettings::FromSystem(),
+                         bool anotherEditorRunning = false);
 
 // Company name, vendor details and the library connection string (SqlModeFlag).
 void ReadVendorAndConnection();

@@ -1,5 +1,6 @@
 #include "editor/shell/Startup.h"
 
+#include "editor/dde/CommandSocket.h"
 #include "editor/errors/ErrorMessage.h"
 #include "editor/shell/EndProgram.h"
 #include "editor/shell/LanguageTexts.h"
@@ -61,7 +62,10 @@ StartupResult InitializeSystem(Procedure& proc) {
     });
     proc.step([&] { end = !FindWorkingFolder(); });
     if (end) return StartupResult::End;
-    proc.step([&] { end = !LoadProgramSettings(); });
+    proc.step([&] {
+        bool running = IsCommandSocketLive(CommandSocketPath(Executable().name));
+        end = !LoadProgramSettings(RegionalSettings::FromSystem(), running);
+    });
     if (end) return StartupResult::End;
     proc.step([&] {
         if (QString::fromStdString(NormalizeFolder(CurrentFolder()))

@@ -6,6 +6,7 @@
 #include "tests/editor/EditorAppSupport.h"
 
 #include "editor/dde/CommandSocket.h"
+#include "editor/errors/Log.h"
 #include "editor/errors/ScriptedPromptService.h"
 #include "editor/errors/StatusWindow.h"
 #include "editor/materials/MaterialGrid.h"
@@ -265,9 +266,12 @@ private slots:
         ScriptedPromptService script;
         ScopedPromptService scope(script);
         script.AnswerPrompt(1);
+        WriteLogLine("EMSG=the first editor's line");
         bool loaded = true;
         auto second = setup.StartAnother("", &loaded);
         QVERIFY(!loaded);
+        // The second start leaves the running editor's log as it was.
+        QVERIFY2(fx.ReadLog().contains("EMSG=the first editor's line"), qPrintable(fx.ReadLog()));
         QCOMPARE(fx.ended, QStringList{"0"});
         QVERIFY(!second->isVisible());
         QCOMPARE(LastQuestion(script), LangText(461));
