@@ -11,6 +11,8 @@
 #include "library/SFLib.h"
 #include "library/SpeedFeedTable.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,17 +82,6 @@ void Save(benchmark::State& state, int rows, int cols, int format) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +97,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("save_text/" + n).c_str(), Save, rows, cols, SFFormatText);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    zbbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios to the baseline copy:\n");
     for (const auto& [name, shape] : shapes) {

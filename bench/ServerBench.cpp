@@ -20,6 +20,8 @@
 #include "library/SpeedFeedTable.h"
 #include "platform/Registry.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -309,18 +311,6 @@ void BareSFData(benchmark::State& state, Library* lib) {
     }
 }
 
-// Collects the mean time per iteration of every run, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 void Register() {
     for (Library* lib : {&Starter(), &Large()}) {
         for (auto [op, opName] : {std::pair{Op::Drill, "Drill"}, std::pair{Op::EMill, "EMill"}}) {
@@ -343,7 +333,7 @@ int main(int argc, char** argv) {
     ::setenv("ZELBRIN_ROOT", root.c_str(), 1);
     benchmark::Initialize(&argc, argv);
     Register();
-    RatioReporter reporter;
+    zbbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::cout << "\nRatios (server / baseline: target <= 1.5; server / map: the distance to the limit)\n";
