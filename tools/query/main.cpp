@@ -49,7 +49,7 @@ Options:
 
 Materials and classes are addressed by number. Find the numbers by name first:
   zelbrin-query MaterialIndex 1212                 the template material's MATINDEX
-  zelbrin-query ClassIndex "Standard machine"      a class's CLASSINDEX
+  zelbrin-query ClassIndex "Standard production"   a class's CLASSINDEX
   zelbrin-query MaterialCount + MaterialName 1     names by position (also ClassCount, ClassName)
   zelbrin-query ToolCount 1 1 11 + ToolName 1 1 11 1   tools of material 1, class 1, operation 11
 
