@@ -39,7 +39,7 @@ std::string StandardDescription(int number) {
         {94, "Invalid use of Null"},
         {340, "Control array element does not exist"},
         {380, "Invalid property value"},
-        {429, "ActiveX component can't create object"},
+        {429, "Component can't create object"},
         {438, "Object doesn't support this property or method"},
         {449, "Argument not optional"},
         {482, "Printer error"},
