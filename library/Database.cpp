@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
 
-std::string Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return std::string(s);
-}
-
 // The engine's failure as the run-time error the callers and the error trap expect.
 [[noreturn]] void Fail(sqlite3* db, int rc, bool writing, std::string_view sql = {}) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -152,8 +146,8 @@ ConnectionInfo ParseConnectionString(std::string_view cs) {
         std::string_view part = cs.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         auto eq = part.find('=');
         if (eq != std::string_view::npos) {
-            std::string key = Trim(part.substr(0, eq));
-            std::string value = Trim(part.substr(eq + 1));
+            std::string key = TrimText(part.substr(0, eq));
+            std::string value = TrimText(part.substr(eq + 1));
             if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
                 value = value.substr(1, value.size() - 2);
             if (EqualsNoCase(key, "Provider")) info.provider = value;
@@ -445,7 +439,7 @@ Recordset Recordset::Open(Connection& connection, std::string_view table, std::s
     Recordset rs;
     rs.connection_ = &connection;
     rs.table_ = table;
-    rs.where_ = Trim(where);
+    rs.where_ = TrimText(where);
     rs.params_ = params;
     rs.lock_ = lock;
     {
