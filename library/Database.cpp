@@ -170,11 +170,7 @@ std::string LibraryConnectionString(const std::string& file) {
 // ---------------------------------------------------------------- connection
 
 struct Connection::Cache {
-    struct Entry {
-        sqlite3_stmt* stmt = nullptr;
-        bool inUse = false;
-    };
-    std::unordered_map<std::string, Entry> statements;
+    std::unordered_map<std::string, std::shared_ptr<CachedStatement>> statements;
 };
 
 Connection::Connection() = default;
@@ -199,8 +195,6 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 
 Connection Connection::Open(std::string_view connectionString, OpenMode mode) {
     ConnectionInfo info = ParseConnectionString(connectionString);
-    if (!IsRegularFile(info.dataSource))
-        throw RuntimeError(ErrDbCouldNotFindFile, "Could not find file '" + info.dataSource + "'.");
     return OpenFile(info.dataSource, mode, false);
 }
 
@@ -244,7 +238,11 @@ Connection Connection::OpenFile(const std::string& path, OpenMode mode, bool cre
 void Connection::Close() noexcept {
     if (!db_) return;
     if (cache_) {
-        for (auto& [sql, entry] : cache_->statements) sqlite3_finalize(entry.stmt);
+        // A statement still being read is finalised by its Statement; close_v2 waits for it.
+        for (auto& [sql, entry] : cache_->statements) {
+            if (entry->inUse) entry->orphaned = true;
+            else sqlite3_finalize(entry->stmt);
+        }
         cache_->statements.clear();
     }
     sqlite3_close_v2(db_);
@@ -271,53 +269,53 @@ Statement Connection::Query(std::string_view sql, const std::vector<Variant>& pa
     if (!db_) throw RuntimeError(ErrObjectNotSet);
     std::string key(sql);
     auto it = cache_->statements.find(key);
+    std::shared_ptr<CachedStatement> entry;
     sqlite3_stmt* stmt = nullptr;
-    bool cached = false;
-    if (it != cache_->statements.end() && !it->second.inUse) {
-        stmt = it->second.stmt;
-        it->second.inUse = true;
-        cached = true;
+    if (it != cache_->statements.end() && !it->second->inUse) {
+        entry = it->second;
+        stmt = entry->stmt;
     } else {
         stmt = Prepare(db_, sql);
         if (it == cache_->statements.end()) {
-            cache_->statements.emplace(key, Cache::Entry{stmt, true});
-            cached = true;
+            entry = std::make_shared<CachedStatement>();
+            entry->stmt = stmt;
+            cache_->statements.emplace(std::move(key), entry);
         }
     }
-    Statement st(this, stmt, cached);
+    if (entry) entry->inUse = true;
+    Statement st(stmt, std::move(entry));
     Bind(db_, stmt, params, sql);
     return st;
 }
 
-bool Connection::InTransaction() const noexcept { return db_ && !sqlite3_get_autocommit(db_); }
 std::int64_t Connection::LastInsertRowId() const noexcept { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 // ---------------------------------------------------------------- statement
 
-Statement::Statement(Connection* owner, sqlite3_stmt* stmt, bool cached) : owner_(owner), stmt_(stmt), cached_(cached) {}
+Statement::Statement(sqlite3_stmt* stmt, std::shared_ptr<CachedStatement> cached)
+    : stmt_(stmt), cached_(std::move(cached)) {}
 
 Statement::~Statement() {
     if (!stmt_) return;
-    if (cached_ && owner_ && owner_->cache_) {
+    if (cached_ && !cached_->orphaned) {
+        // Back to the connection's cache for the next run of the same text.
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
-        for (auto& [sql, entry] : owner_->cache_->statements)
-            if (entry.stmt == stmt_) entry.inUse = false;
+        cached_->inUse = false;
     } else {
         sqlite3_finalize(stmt_);
     }
 }
 
-Statement::Statement(Statement&& other) noexcept : owner_(other.owner_), stmt_(other.stmt_), cached_(other.cached_) {
+Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_), cached_(std::move(other.cached_)) {
     other.stmt_ = nullptr;
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         this->~Statement();
-        owner_ = other.owner_;
         stmt_ = other.stmt_;
-        cached_ = other.cached_;
+        cached_ = std::move(other.cached_);
         other.stmt_ = nullptr;
     }
     return *this;
@@ -493,8 +491,6 @@ void Recordset::Move(int position) {
 
 void Recordset::MoveFirst() { Move(0); }
 void Recordset::MoveNext() { Move(position_ + 1); }
-void Recordset::MovePrevious() { Move(position_ - 1); }
-void Recordset::MoveLast() { Move(RecordCount() - 1); }
 
 int Recordset::Index(std::string_view name) const {
     for (std::size_t i = 0; i < names_.size(); ++i)

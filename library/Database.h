@@ -45,6 +45,13 @@ enum class OpenMode { ReadOnly, ReadWrite };
 class Statement;
 class Recordset;
 
+// One prepared statement kept by a connection for reuse.
+struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+    bool orphaned = false;  // its connection closed while it was read: finalised by its Statement
+};
+
 class Connection {
 public:
     Connection();
@@ -74,13 +81,9 @@ public:
     // prepared before (lookups run the same two statements many times).
     Statement Query(std::string_view sql, const std::vector<Variant>& params = {});
 
-    bool InTransaction() const noexcept;
     std::int64_t LastInsertRowId() const noexcept;
 
-    sqlite3* Handle() const noexcept { return db_; }
-
 private:
-    friend class Statement;
     struct Cache;
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -118,10 +121,9 @@ public:
 
 private:
     friend class Connection;
-    Statement(Connection* owner, sqlite3_stmt* stmt, bool cached);
-    Connection* owner_ = nullptr;
+    Statement(sqlite3_stmt* stmt, std::shared_ptr<CachedStatement> cached);
     sqlite3_stmt* stmt_ = nullptr;
-    bool cached_ = false;
+    std::shared_ptr<CachedStatement> cached_;  // null for a statement prepared for this use only
 };
 
 // A transaction that rolls back unless committed. CommitAndBegin commits and opens the
@@ -136,7 +138,6 @@ public:
     void Commit();
     void CommitAndBegin();
     void Rollback() noexcept;
-    bool Active() const noexcept { return active_; }
 
 private:
     Connection& connection_;
@@ -175,12 +176,9 @@ public:
     int RecordCount() const noexcept { return static_cast<int>(rowIds_.size()); }
     bool IsEOF() const noexcept { return position_ >= RecordCount() && !adding_; }
     bool IsBOF() const noexcept { return position_ < 0 || rowIds_.empty(); }
-    int AbsolutePosition() const noexcept { return position_; }  // 0-based
 
     void MoveFirst();
     void MoveNext();
-    void MovePrevious();
-    void MoveLast();
     void Move(int position);
 
     // Value of a field of the current row; unknown names throw 3265, no current row 3021.

@@ -12,8 +12,6 @@ TrapHandler SetTrapHandler(TrapHandler handler) {
     return previous;
 }
 
-const TrapHandler& CurrentTrapHandler() { return tHandler; }
-
 Procedure::Procedure(std::string location, std::string options)
     : location_(std::move(location)), options_(std::move(options)) {}
 
@@ -30,15 +28,17 @@ Procedure& Procedure::filter(Filter f) {
 bool Procedure::step(const std::function<void()>& body) {
     if (left_) return false;
     for (;;) {
-        RuntimeError error(0);
+        // The error is built only when a step fails: steps run on every lookup and format.
+        std::optional<RuntimeError> failure;
         try {
             body();
             return true;
         } catch (const std::exception& e) {
-            error = ToRuntimeError(e);
+            failure.emplace(ToRuntimeError(e));
         } catch (...) {
-            error = RuntimeError(ErrInvalidCall);
+            failure.emplace(ErrInvalidCall);
         }
+        const RuntimeError& error = *failure;
         ++failures_;
         std::string answer;
         std::optional<char> settled;
@@ -55,9 +55,9 @@ bool Procedure::step(const std::function<void()>& body) {
                 }
             }
         }
-        lastAnswer_ = answer.empty() ? '\0' : answer[0];
-        if (lastAnswer_ == 'R') continue;
-        if (lastAnswer_ == 'I') return false;
+        const char letter = answer.empty() ? '\0' : answer[0];
+        if (letter == 'R') continue;
+        if (letter == 'I') return false;
         left_ = true;
         return false;
     }

@@ -29,7 +29,6 @@ using TrapHandler = std::function<std::string(const std::string& location, const
 // Installs the trap handler of the calling thread and answers the previous one. With no
 // handler installed a failing step leaves its procedure silently.
 TrapHandler SetTrapHandler(TrapHandler handler);
-const TrapHandler& CurrentTrapHandler();
 
 // Installs a handler for the lifetime of a scope (tests, the server's members).
 class ScopedTrapHandler {
@@ -61,11 +60,6 @@ public:
     bool step(const std::function<void()>& body);
 
     bool left() const noexcept { return left_; }
-    // The answer of the last failure ('\0' when none).
-    char lastAnswer() const noexcept { return lastAnswer_; }
-    int failures() const noexcept { return failures_; }
-    const std::string& location() const noexcept { return location_; }
-    void setLocation(std::string location) { location_ = std::move(location); }
 
     // Leaves the procedure on purpose (the remaining steps are skipped).
     void leave() noexcept { left_ = true; }
@@ -76,7 +70,6 @@ private:
     TrapHandler handler_;
     Filter filter_;
     bool left_ = false;
-    char lastAnswer_ = '\0';
     int failures_ = 0;
 };
 
