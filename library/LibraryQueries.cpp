@@ -65,7 +65,7 @@ std::vector<std::string> MaterialNameList(Connection& connection, int nameColumn
     Statement st =
         hideTemplate ? connection.Query("SELECT " + column + " FROM MATTABLE WHERE NAME1<>? ORDER BY " +
                                             column + ", rowid",
-                                        {"1212"})
+                                        {std::string(kTemplateMaterial)})
                      : connection.Query("SELECT " + column + " FROM MATTABLE ORDER BY " + column + ", rowid");
     while (st.Next())
         names.push_back(st.ColumnText(0));

@@ -18,6 +18,9 @@
 
 namespace zb {
 
+// The name of the template material, never deleted nor renamed.
+inline constexpr std::string_view kTemplateMaterial = "1212";
+
 // DATAFORMAT of the first HEADERTABLE row, read as a number and rounded to a whole number.
 // No row gives nothing (the caller decides: the server reads 0, the editor repairs).
 std::optional<int> ReadDataFormat(Connection& connection);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "library/Database.h"
+#include "library/LibraryQueries.h"
 
 #include <functional>
 #include <optional>
@@ -33,8 +34,6 @@ extern const MaterialClassInfo kMaterialClasses[kMaterialClassCount];
 // Grams per cubic centimetre per pound per cubic inch, as the lists show density in metric.
 constexpr double kDensityMetricFactor = 27.68;
 
-// The name of the template material, never deleted nor renamed.
-inline constexpr std::string_view kTemplateMaterial = "1212";
 
 // The material list: every row whose NAME1 sorts at or after "*", by NAME1, optionally
 // without the template. Optimistic, so cells are edited in place.
