@@ -7,7 +7,6 @@
 #include "editor/shell/LanguageTexts.h"
 #include "library/GuardedSteps.h"
 #include "library/Messages.h"
-#include "library/Prompt.h"
 #include "library/Status.h"
 #include "platform/UiHooks.h"
 
@@ -59,10 +58,6 @@ void InstallEditorServices() {
     SetSoundHook([](Sound sound) {
         if (OnUiThread()) Prompts().PlaySystemSound(sound);
     });
-    SetPromptHook([](const std::string& text, const std::string& title, int style) {
-        if (!OnUiThread()) return EscapeAnswer(style);
-        return Prompts().MessageBox(QString::fromStdString(text), QString::fromStdString(title), style);
-    });
     SetStatusReporter(&EditorStatusReporter());
 }
 
@@ -72,7 +67,6 @@ void RemoveEditorServices() {
     SetTrapHandler({});
     SetMessageBoxHook({});
     SetSoundHook({});
-    SetPromptHook({});
     SetStatusReporter(nullptr);
 }
 
