@@ -11,12 +11,9 @@ namespace zb {
 namespace {
 const std::string kEmpty;
 
-// A language file may come from an old installation in the ANSI code page; a UTF-8 file
-// survives a decode/encode round trip unchanged, anything else does not.
+// A language file may come from an old installation in the ANSI code page.
 std::string AsUtf8(std::string_view bytes) {
-    std::string text(bytes);
-    if (Utf32ToUtf8(Utf8ToUtf32(text)) != text) text = AnsiToUtf8(text);
-    return text;
+    return IsValidUtf8(bytes) ? std::string(bytes) : AnsiToUtf8(bytes);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "library/LibraryRecords.h"
 
 #include "platform/Error.h"
+#include "platform/AsciiText.h"
 #include "platform/VbNumbers.h"
 
 #include <algorithm>
@@ -144,10 +145,7 @@ void ForEachSFRow(Connection& connection, const SFTableFilter& filter,
 int TableRowCount(Connection& connection, std::string_view table) {
     static const char* const tables[] = {"MATTABLE", "SFTABLE", "CLASSTABLE", "HEADERTABLE"};
     for (const char* t : tables) {
-        std::string upper(table);
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](unsigned char c) { return std::toupper(c); });
-        if (upper != t) continue;
+        if (!EqualsNoCase(table, t)) continue;
         Statement st = connection.Query(std::string("SELECT count(*) FROM ") + QuoteIdentifier(t));
         st.Next();
         return static_cast<int>(st.ColumnInt64(0));

@@ -1,6 +1,7 @@
 #include "library/MaterialRecords.h"
 
 #include "library/GuardedSteps.h"
+#include "platform/AsciiText.h"
 #include "library/LibraryQueries.h"
 #include "library/MaterialDatabase.h"
 #include "library/Messages.h"
@@ -24,12 +25,6 @@ const MaterialClassInfo kMaterialClasses[kMaterialClassCount] = {
 
 namespace {
 constexpr int kCopyBatch = 50;
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 } // namespace
 
 Recordset OpenMaterialList(Connection& connection, bool hideTemplate) {
@@ -129,8 +124,8 @@ AddMaterialResult AddMaterial(Connection& connection, const MaterialFields& fiel
                 std::vector<Variant> values;
                 values.reserve(names.size());
                 for (const auto& name : names)
-                    values.push_back(Upper(name) == "MATINDEX" ? Variant(static_cast<std::int16_t>(result.newIndex))
-                                                               : source.Field(name));
+                    values.push_back(EqualsNoCase(name, "MATINDEX") ? Variant(static_cast<std::int16_t>(result.newIndex))
+                                                                    : source.Field(name));
                 connection.Execute(insert, values);
                 batch->RowDone();
             });
@@ -167,14 +162,14 @@ bool DeleteMaterialRecords(Connection& connection, int matIndex) {
 std::optional<int> FindRowByPrefix(int start, int rowCount, std::string_view search,
                                    const std::function<std::string(int row)>& cellText,
                                    const std::function<bool()>& stop) {
-    const std::string wanted = Upper(TrimText(search));
+    const std::string wanted = TrimText(search);
     if (rowCount < 1) return std::nullopt;
     if (start < 1 || start > rowCount) start = rowCount;  // so the walk begins at row 1
     int r = start;
     for (int visited = 0; visited < rowCount; ++visited) {
         r = r >= rowCount ? 1 : r + 1;
         std::string text = TrimText(cellText(r));
-        if (Upper(text.substr(0, wanted.size())) == wanted) return r;
+        if (EqualsNoCase(std::string_view(text).substr(0, wanted.size()), wanted)) return r;
         if (stop && stop()) break;
     }
     return std::nullopt;

@@ -427,8 +427,7 @@ std::string FileExt(std::string_view path) {
         std::string_view name = at == std::string_view::npos ? path : path.substr(at + 1);
         auto dot = name.rfind('.');
         if (dot == std::string_view::npos) return;
-        result = name.substr(dot + 1);
-        for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        result = UpperAscii(name.substr(dot + 1));
     });
     return result;
 }

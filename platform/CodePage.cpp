@@ -43,8 +43,9 @@ void AppendUtf8(std::string& out, char32_t ch) {
 }
 
 namespace {
-// Decodes one character at i and advances i; malformed input gives U+FFFD and one byte.
-char32_t DecodeOne(std::string_view s, std::size_t& i) {
+// Decodes one character at i and advances i; malformed input gives U+FFFD and one byte, and
+// sets malformed.
+char32_t DecodeOne(std::string_view s, std::size_t& i, bool& malformed) {
     auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
         ++i;
@@ -67,26 +68,30 @@ char32_t DecodeOne(std::string_view s, std::size_t& i) {
         min = 0x10000;
     } else {
         ++i;
-        return 0xFFFD;
+        return (malformed = true), 0xFFFD;
     }
     if (i + extra >= s.size()) {
         ++i;
-        return 0xFFFD;
+        return (malformed = true), 0xFFFD;
     }
     for (int k = 1; k <= extra; ++k) {
         auto b = static_cast<unsigned char>(s[i + k]);
         if ((b & 0xC0) != 0x80) {
             ++i;
-            return 0xFFFD;
+            return (malformed = true), 0xFFFD;
         }
         ch = (ch << 6) | (b & 0x3F);
     }
     if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
         ++i;
-        return 0xFFFD;
+        return (malformed = true), 0xFFFD;
     }
     i += extra + 1;
     return ch;
+}
+char32_t DecodeOne(std::string_view s, std::size_t& i) {
+    bool malformed = false;
+    return DecodeOne(s, i, malformed);
 }
 } // namespace
 
@@ -102,6 +107,12 @@ std::string Utf32ToUtf8(std::u32string_view text) {
     out.reserve(text.size());
     for (char32_t ch : text) AppendUtf8(out, ch);
     return out;
+}
+
+bool IsValidUtf8(std::string_view text) noexcept {
+    bool malformed = false;
+    for (std::size_t i = 0; i < text.size() && !malformed;) DecodeOne(text, i, malformed);
+    return !malformed;
 }
 
 std::size_t Utf8Length(std::string_view utf8) noexcept {

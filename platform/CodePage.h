@@ -22,6 +22,9 @@ std::u32string Utf8ToUtf32(std::string_view utf8);
 std::string Utf32ToUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t ch);
 
+// Whether a text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+bool IsValidUtf8(std::string_view text) noexcept;
+
 // Number of characters (not bytes) of a UTF-8 text.
 std::size_t Utf8Length(std::string_view utf8) noexcept;
 

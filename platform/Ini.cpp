@@ -96,37 +96,6 @@ bool ValidKey(std::string_view key) {
            key.front() != ';';
 }
 
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b0 = static_cast<unsigned char>(s[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t extra;
-        char32_t ch, min;
-        if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, ch = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, ch = b0 & 0x0F, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, ch = b0 & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= extra) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            auto b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
-            ch = (ch << 6) | (b & 0x3F);
-        }
-        if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // The first maxChars - 1 characters (not bytes) of a UTF-8 text, as a fixed buffer holds them.
 std::string LimitChars(std::string_view text, std::size_t maxChars) {
     if (maxChars == 0) return {};

@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/Error.h"
+#include "platform/AsciiText.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -30,11 +31,7 @@ RuntimeError ErrorFor(int error) {
 }
 
 bool EndsWithExe(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& c : ext)
-        c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-    return ext == ".exe";
+    return path.size() >= 4 && EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".exe");
 }
 
 // The entry a program path names: the exact name, the name in another letter case, or for

@@ -120,4 +120,8 @@ TEST(CodePage, MalformedUtf8DecodesAsReplacement) {
     EXPECT_EQ(Utf8ToUtf32("\xE2\x82"), (std::u32string{0xFFFD, 0xFFFD}));
     EXPECT_EQ(Utf8ToUtf32("\xC0\x80"), (std::u32string{0xFFFD, 0xFFFD}));  // overlong
     EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32(std::string("x\0y", 3))), std::string("x\0y", 3));
+    for (const char* bad : {"a\xC3", "\xE2\x82", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"})
+        EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+    for (const char* good : {"", "abc", "\xE2\x82\xAC", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80"})
+        EXPECT_TRUE(IsValidUtf8(good)) << good;
 }
