@@ -4,6 +4,7 @@
 #include "library/NumberFormat.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/VbNumbers.h"
 
 #include <sqlite3.h>
 
@@ -379,6 +380,12 @@ double Statement::ColumnDouble(int index) const {
 bool Statement::ColumnIsNull(int index) const {
     if (!stmt_ || index < 0 || index >= ColumnCount()) throw RuntimeError(ErrDbItemNotFound);
     return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
+}
+
+int Statement::ColumnWhole(int index) const {
+    if (ColumnIsNull(index)) return 0;
+    double v = RoundHalfEven(sqlite3_column_double(stmt_, index));
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 Variant Statement::RawColumn(int index) const {

@@ -116,6 +116,8 @@ public:
     std::int64_t ColumnInt64(int index) const;
     double ColumnDouble(int index) const;
     bool ColumnIsNull(int index) const;
+    // A key column as a whole number: rounded halves to even, clamped to 32 bits, null reads 0.
+    int ColumnWhole(int index) const;
     // The value as stored, without the declared type's conversion (optimistic checks).
     Variant RawColumn(int index) const;
 

@@ -22,11 +22,6 @@ constexpr int kMaxDepth = 200;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-float Single(double v) {
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) throw RuntimeError(ErrOverflow);
-    return static_cast<float>(v);
-}
-
 double Whole(double v) { return ToInt32(v); }
 
 class Evaluator {
@@ -262,11 +257,11 @@ double SquareRoot(double a) {
     return std::sqrt(a);
 }
 
-float Deg2Rad(double x) { return Single(x * kDegree); }
-float Rad2Deg(double x) { return Single(x / kDegree); }
-float Sin1(double x) { return Single(std::sin(Deg2Rad(x))); }
-float Cos1(double x) { return Single(std::cos(Deg2Rad(x))); }
-float Tan1(double x) { return Single(std::tan(Deg2Rad(x))); }
+float Deg2Rad(double x) { return ToSingleChecked(x * kDegree); }
+float Rad2Deg(double x) { return ToSingleChecked(x / kDegree); }
+float Sin1(double x) { return ToSingleChecked(std::sin(Deg2Rad(x))); }
+float Cos1(double x) { return ToSingleChecked(std::cos(Deg2Rad(x))); }
+float Tan1(double x) { return ToSingleChecked(std::tan(Deg2Rad(x))); }
 
 } // namespace
 
@@ -320,13 +315,13 @@ float SIN1(double x) { return Trig("SIN1", x, Sin1); }
 float COS1(double x) { return Trig("COS1", x, Cos1); }
 float TAN1(double x) { return Trig("TAN1", x, Tan1); }
 float SEC(double x) {
-    return Trig("SEC", x, [](double a) { return Single(Divide(1, Cos1(a))); });
+    return Trig("SEC", x, [](double a) { return ToSingleChecked(Divide(1, Cos1(a))); });
 }
 float CSC(double x) {
-    return Trig("CSC", x, [](double a) { return Single(Divide(1, Sin1(a))); });
+    return Trig("CSC", x, [](double a) { return ToSingleChecked(Divide(1, Sin1(a))); });
 }
 float COT(double x) {
-    return Trig("COT", x, [](double a) { return Single(Divide(1, Tan1(a))); });
+    return Trig("COT", x, [](double a) { return ToSingleChecked(Divide(1, Tan1(a))); });
 }
 float ARCTAN(double x) {
     return Trig("ARCTAN", x, [](double a) { return Rad2Deg(std::atan(a)); });

@@ -19,12 +19,6 @@ std::string NameColumn(int nameColumn) {
     return QuoteIdentifier("NAME" + std::to_string(nameColumn));
 }
 
-int WholeNumber(const Statement& st, int column) {
-    if (st.ColumnIsNull(column)) return 0;
-    double v = RoundHalfEven(FieldNumber(st.Column(column)));
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
 } // namespace
 
 std::optional<int> ReadDataFormat(Connection& connection) {
@@ -77,7 +71,7 @@ std::optional<int> FindMaterialIndex(Connection& connection, std::string_view na
                                         "=? ORDER BY rowid",
                                     {std::string(name)});
     if (!st.Next()) return std::nullopt;
-    return WholeNumber(st, 0);
+    return st.ColumnWhole(0);
 }
 
 int MaterialIndexOf(Connection& connection, std::string_view name, int nameColumn) {
@@ -96,7 +90,7 @@ int ClassIndexOf(Connection& connection, std::string_view className) {
     Statement st = connection.Query("SELECT CLASSINDEX FROM CLASSTABLE WHERE CLASSNAME=? ORDER BY rowid",
                                     {std::string(className)});
     if (!st.Next()) return 0;
-    return WholeNumber(st, 0);
+    return st.ColumnWhole(0);
 }
 
 std::vector<ToolRow> ToolRows(Connection& connection, int matIndex, int classIndex) {

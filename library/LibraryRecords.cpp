@@ -12,12 +12,6 @@ namespace zb {
 
 namespace {
 
-int WholeColumn(const Statement& st, int column) {
-    if (st.ColumnIsNull(column)) return 0;
-    double v = RoundHalfEven(st.ColumnDouble(column));
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
 float SingleColumn(const Statement& st, int column) {
     return FieldNumber(st.Column(column));
 }
@@ -42,7 +36,7 @@ MaterialIdentity ReadIdentity(const Statement& st, int first) {
     m.name3 = st.ColumnText(first + 2);
     m.name4 = st.ColumnText(first + 3);
     m.description = st.ColumnText(first + 4);
-    m.materialClass = WholeColumn(st, first + 5);
+    m.materialClass = st.ColumnWhole(first + 5);
     m.density = SingleColumn(st, first + 6);
     m.hpTurn = SingleColumn(st, first + 7);
     m.hpDrill = SingleColumn(st, first + 8);
@@ -94,7 +88,7 @@ std::vector<LibraryMaterial> LibraryMaterials(Connection& connection) {
     Statement st = connection.Query(std::string("SELECT MATINDEX, ") + kIdentityColumns +
                                     " FROM MATTABLE ORDER BY MATINDEX, rowid");
     while (st.Next())
-        out.push_back({WholeColumn(st, 0), ReadIdentity(st, 1)});
+        out.push_back({st.ColumnWhole(0), ReadIdentity(st, 1)});
     return out;
 }
 
@@ -112,7 +106,7 @@ std::vector<ClassRecord> ClassRecords(Connection& connection) {
     Statement st =
         connection.Query("SELECT CLASSINDEX, CLASSNAME FROM CLASSTABLE ORDER BY CLASSINDEX, rowid");
     while (st.Next())
-        out.push_back({WholeColumn(st, 0), st.ColumnText(1)});
+        out.push_back({st.ColumnWhole(0), st.ColumnText(1)});
     return out;
 }
 
@@ -130,9 +124,9 @@ void ForEachSFRow(Connection& connection, const SFTableFilter& filter,
          filter.toolName ? Variant(*filter.toolName) : Variant::Null()});
     while (st.Next()) {
         SFTableRow row;
-        row.matIndex = WholeColumn(st, 0);
-        row.classIndex = WholeColumn(st, 1);
-        row.opIndex = WholeColumn(st, 2);
+        row.matIndex = st.ColumnWhole(0);
+        row.classIndex = st.ColumnWhole(1);
+        row.opIndex = st.ColumnWhole(2);
         row.record.toolName = st.ColumnText(3);
         row.record.texts.rowData = st.ColumnText(4);
         row.record.texts.colData = st.ColumnText(5);

@@ -8,14 +8,12 @@ namespace zb {
 namespace {
 constexpr std::string_view kMarker = "-- @section ";
 
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 } // namespace
+
+void KillDatabaseFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        KillFile(path + suffix);
+}
 
 std::string SchemaSection(std::string_view script, std::string_view section) {
     std::string out;
@@ -25,9 +23,9 @@ std::string SchemaSection(std::string_view script, std::string_view section) {
         auto end = script.find('\n', start);
         std::string_view line =
             script.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        std::string_view trimmed = TrimView(line);
+        std::string trimmed = TrimText(line);
         if (trimmed.starts_with(kMarker)) {
-            inSection = TrimView(trimmed.substr(kMarker.size())) == section;
+            inSection = TrimText(std::string_view(trimmed).substr(kMarker.size())) == section;
             found = found || inSection;
         } else if (inSection) {
             out += line;
@@ -43,8 +41,7 @@ std::string SchemaSection(std::string_view script, std::string_view section) {
 
 Connection CreateDatabaseFile(const std::string& path, std::string_view script, std::string_view section) {
     std::string statements = SchemaSection(script, section);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        KillFile(path + suffix);
+    KillDatabaseFiles(path);
     Connection c = Connection::OpenFile(path, OpenMode::ReadWrite, true);
     Transaction t(c);
     c.ExecuteScript(statements);

@@ -17,6 +17,9 @@ namespace zb {
 // RuntimeError 3078 naming it.
 std::string SchemaSection(std::string_view script, std::string_view section);
 
+// Deletes a database file with its write-ahead log, shared-memory and journal companions.
+void KillDatabaseFiles(const std::string& path);
+
 // Creates a new file at path (an existing file and its -wal/-shm companions are removed
 // first), runs the section in one transaction and answers the read-write connection, which
 // uses write-ahead logging.

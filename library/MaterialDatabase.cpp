@@ -2,6 +2,7 @@
 
 #include "library/GuardedSteps.h"
 #include "library/LibraryQueries.h"
+#include "library/LibrarySchema.h"
 #include "library/Messages.h"
 #include "library/NumberFormat.h"
 #include "library/Prompt.h"
@@ -25,9 +26,8 @@ std::optional<int> NewMaterialIndex(Connection& connection) {
     int lowestFree = 1;
     Statement st = connection.Query("SELECT MATINDEX FROM MATTABLE WHERE MATINDEX>0 ORDER BY MATINDEX");
     while (st.Next()) {
-        double v = RoundHalfEven(st.ColumnDouble(0));
-        if (v > kMaxMaterialIndex) break; // ordered: nothing further can fill a gap
-        int index = static_cast<int>(v);
+        int index = st.ColumnWhole(0);
+        if (index > kMaxMaterialIndex) break; // ordered: nothing further can fill a gap
         if (index < 1) continue;
         used.set(static_cast<std::size_t>(index));
         while (lowestFree <= kMaxMaterialIndex && used.test(static_cast<std::size_t>(lowestFree)))
@@ -52,8 +52,8 @@ std::optional<int> NewClassIndex(Connection& connection) {
     std::vector<int> used;
     Statement st = connection.Query("SELECT CLASSINDEX FROM CLASSTABLE WHERE CLASSINDEX IS NOT NULL");
     while (st.Next()) {
-        double v = RoundHalfEven(st.ColumnDouble(0));
-        if (v >= 1 && v <= kMaxClassIndex) used.push_back(static_cast<int>(v));
+        int index = st.ColumnWhole(0);
+        if (index >= 1 && index <= kMaxClassIndex) used.push_back(index);
     }
     return NewClassIndex(used);
 }
@@ -79,11 +79,6 @@ EngineError ErrorOf(const std::exception& e) {
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec);
-}
-
-void KillDatabaseFiles(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        KillFile(path + suffix);
 }
 
 } // namespace

@@ -99,11 +99,6 @@ std::string RemoveLeadingZero(std::string s) {
     return s;
 }
 
-float ToSingleChecked(double v) {
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) throw RuntimeError(ErrOverflow);
-    return static_cast<float>(v);
-}
-
 } // namespace
 
 void SetLocaleDecimalSeparator(char separator) { gDecimal = separator ? separator : '.'; }

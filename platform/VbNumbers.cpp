@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace zb {
 
@@ -22,6 +23,11 @@ std::int16_t ToInt16(double v) {
     double r = RoundHalfEven(v);
     if (!std::isfinite(r) || r < -32768.0 || r > 32767.0) throw RuntimeError(ErrOverflow);
     return static_cast<std::int16_t>(r);
+}
+
+float ToSingleChecked(double v) {
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) throw RuntimeError(ErrOverflow);
+    return static_cast<float>(v);
 }
 
 std::int32_t ToInt32(double v) {

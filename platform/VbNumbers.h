@@ -43,6 +43,9 @@ std::string StrSingle(float v);
 // Text of a boolean as the run-time writes it: "True" / "False".
 inline const char* BoolText(bool b) noexcept { return b ? "True" : "False"; }
 
+// A double as a single; a value beyond the single's range (or not finite) throws error 6.
+float ToSingleChecked(double v);
+
 // Rounds a double to single precision the way an assignment to a single does.
 inline float ToSingle(double v) noexcept { return static_cast<float>(v); }
 
