@@ -195,7 +195,6 @@ private:
     std::optional<std::pair<int, int>> toolListsFor_; // material and class they were loaded for
 
     Connection connection_;
-    bool connectionGiven_ = false;
 };
 
 } // namespace zb

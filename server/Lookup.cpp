@@ -82,14 +82,10 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
             if (NumberEquals(MAT, -1)) {
                 done = true;
                 connection_.Close();
-                connectionGiven_ = false;
                 return;
             }
-            if (!connectionGiven_) {
-                connection_ =
-                    Connection::Open(LibraryConnectionString(dataPath_ + "material.mdb"), OpenMode::ReadOnly);
-                connectionGiven_ = true;
-            }
+            // A failed open leaves the connection closed, so the next lookup tries again.
+            if (!connection_.IsOpen()) connection_ = OpenLibrary();
             if (NumberEquals(MAT, -2)) done = true;
         });
         if (done || routine.left()) return routine.Finish();
@@ -126,10 +122,6 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         });
         routine.step([&] {
             switch (op) {
-            case 4:
-                Data1 = CellAt(table, r, 1);
-                data2 = CellAt(table, r, 2);
-                break;
             case 9:
             case 10:
                 Data1 = CellAt(table, r, 2 * p - 1);
