@@ -1,6 +1,7 @@
 #include "platform/AppSettings.h"
 
 #include "platform/Ini.h"
+#include "platform/AsciiText.h"
 #include "platform/Paths.h"
 #include "platform/SystemFolders.h"
 
@@ -12,19 +13,8 @@ namespace {
 // that would hide the file or name a folder) written as "%XX"; everything else kept, so
 // "Ambrevo Systems" stays readable.
 std::string SafeFileName(std::string_view application) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < application.size(); ++i) {
-        char c = application[i];
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F || c == '/' || c == '\\' || c == '%' || (i == 0 && c == '.')) {
-            out += '%';
-            out += hex[b >> 4];
-            out += hex[b & 0xF];
-        } else {
-            out += c;
-        }
-    }
+    std::string out = PercentEscape(application, "/\\");
+    if (!out.empty() && out.front() == '.') out.replace(0, 1, "%2E");
     return out;
 }
 

@@ -33,6 +33,33 @@ inline std::string LowerAscii(std::string_view s) {
     return out;
 }
 
+// The value of a hexadecimal digit, -1 for any other character.
+constexpr int HexDigit(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Control bytes, DEL, "%" and the characters of alsoEscaped written as "%XX" (stores whose
+// format gives those characters a meaning keep names and values readable and unambiguous).
+inline std::string PercentEscape(std::string_view text, std::string_view alsoEscaped) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '%' || alsoEscaped.find(c) != std::string_view::npos) {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 inline std::string UpperAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = UpperAsciiChar(c);

@@ -33,6 +33,7 @@
 #include "platform/SystemFolders.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <unistd.h>
 
@@ -97,31 +98,6 @@ struct HiveData {
         return keys.back();
     }
 };
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-std::string Escape(std::string_view text, std::string_view alsoEscaped) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F || c == '%' || alsoEscaped.find(c) != std::string_view::npos) {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool Unescape(std::string_view text, std::string& out) {
     out.clear();
@@ -197,17 +173,18 @@ std::string Serialize(const HiveData& hive) {
         out += '[';
         for (std::size_t i = 0; i < key.parts.size(); ++i) {
             if (i) out += '\\';
-            out += Escape(key.parts[i], kKeyEscapes);
+            out += PercentEscape(key.parts[i], kKeyEscapes);
         }
         out += "]\n";
         for (const auto& [name, value] : key.values) {
-            out += Escape(name, kNameEscapes);
+            out += PercentEscape(name, kNameEscapes);
             if (value.type == RegDword) {
+                char digits[9];
+                std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(value.number));
                 out += "=dword:";
-                for (int shift = 28; shift >= 0; shift -= 4)
-                    out += kHex[(value.number >> shift) & 0xF];
+                out += digits;
             } else {
-                out += "=sz:" + Escape(value.text, {});
+                out += "=sz:" + PercentEscape(value.text, {});
             }
             out += '\n';
         }

@@ -1,6 +1,7 @@
 #include "platform/VbNumbers.h"
 
 #include "platform/Error.h"
+#include "platform/AsciiText.h"
 
 #include <charconv>
 #include <cmath>
@@ -40,13 +41,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // "&H"/"&O" literals take the 16-bit type when their value fits 4 hex digits, else 32 bits,
 // so "&HFFFF" is -1 like the run-time's.
