@@ -2,7 +2,6 @@
 // mappings and the knurling derivation.
 #include "server/FeedSpeedClass.h"
 
-#include "server/Diagnostics.h"
 #include "server/ServerInternal.h"
 
 #include "library/LibraryQueries.h"
@@ -90,11 +89,7 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         });
         if (done || routine.left()) return routine.Finish();
 
-        SetDataFormatFlag(SFFormatBinary);
-        try {
-            SetDataFormatFlag(ReadDataFormat(connection_).value_or(SFFormatBinary));
-        } catch (...) {
-        }
+        ReadDataFormatFlag(connection_);
 
         std::optional<SFRecord> record;
         int op = 0;

@@ -66,6 +66,10 @@ inline std::string NullCharText() {
 // Leading and trailing blanks removed (spaces only, as the run-time's Trim does).
 std::string TrimSpaces(std::string_view text);
 
+// Sets the thread's data-format flag from the library's HEADERTABLE; binary (0) when there is no
+// row, no table or no DATAFORMAT column, as a failed read leaves the flag cleared.
+void ReadDataFormatFlag(Connection& connection);
+
 // A variant that the database statements place as a number: numeric values and numeric texts.
 // Anything else (a name, empty, null) cannot stand in a statement and fails with 13.
 double KeyNumber(const Variant& value);

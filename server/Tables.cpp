@@ -24,6 +24,15 @@ int WholeOf(double count) {
 
 } // namespace
 
+void ReadDataFormatFlag(Connection& connection) {
+    SetDataFormatFlag(SFFormatBinary);
+    try {
+        SetDataFormatFlag(ReadDataFormat(connection).value_or(SFFormatBinary));
+    } catch (...) {
+        // No HEADERTABLE or DATAFORMAT: binary, as the flag stays.
+    }
+}
+
 // One record as the raw members read it.
 struct FeedSpeedClass::RawTable {
     bool binary = true;
@@ -38,12 +47,7 @@ bool FeedSpeedClass::ReadRawTable(const Variant& classIndex, const Variant& matI
     double c = KeyNumber(classIndex), m = KeyNumber(matIndex), o = KeyNumber(opIndex);
     if (c < 1 || m < 1 || o < 1) return false;
     Connection connection = OpenLibrary();
-    SetDataFormatFlag(0);
-    try {
-        SetDataFormatFlag(ReadDataFormat(connection).value_or(0));
-    } catch (...) {
-        // No HEADERTABLE or DATAFORMAT: binary, as the flag stays.
-    }
+    ReadDataFormatFlag(connection);
     std::optional<SFRecord> record = FindSFRecord(connection, m, c, o, tool);
     if (!record) return false;
     raw.record = std::move(*record);
