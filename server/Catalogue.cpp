@@ -3,9 +3,8 @@
 
 #include "server/ServerInternal.h"
 
+#include "platform/AsciiText.h"
 #include "platform/VbNumbers.h"
-
-#include <cctype>
 
 namespace zb {
 
@@ -22,13 +21,6 @@ std::optional<int> SlotNumber(const Variant& value, double high) noexcept {
     } catch (...) {
         return std::nullopt;
     }
-}
-
-std::string LowerTrimmed(std::string_view text) {
-    std::string s = TrimSpaces(text);
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string OpLine(const char* member, const Variant& opIndex) {
@@ -73,12 +65,13 @@ std::int16_t FeedSpeedClass::OperationIndex(const Variant& OperationName) {
     if (OperationName.IsNull()) return 0;
     std::string wanted;
     try {
-        wanted = LowerTrimmed(OperationName.ToText());
+        wanted = TrimSpaces(OperationName.ToText());
     } catch (...) {
         return 0;
     }
+    // ASCII case only: the locale a host sets never changes which operation matches.
     for (int n = 1; n <= kOperationCount; ++n)
-        if (LowerTrimmed(catalogue_[static_cast<std::size_t>(n)].name) == wanted)
+        if (EqualsNoCase(TrimSpaces(catalogue_[static_cast<std::size_t>(n)].name), wanted))
             return static_cast<std::int16_t>(n);
     return 0;
 }
