@@ -292,25 +292,16 @@ void ScaleTableColumns(SpeedFeedTable& table, int opIndex, double speedFactor, d
                        double feedKind2) {
     const int rows = std::clamp<int>(table.Rows, 0, kMaxTableRows);
     const int cols = std::clamp<int>(table.Cols, 0, kMaxTableCols);
+    // End mills scale every speed/feed pair under a cutter diameter, operation 39 its even
+    // columns, every other operation a fixed set of columns whatever Cols says.
+    const int last = (opIndex == 9 || opIndex == 10) ? (cols + 1) / 2 * 2 : opIndex == 39 ? cols : 3;
     for (int r = 1; r <= rows; ++r) {
-        if (opIndex == 9 || opIndex == 10) {
-            // Speed and feed pairs under each cutter diameter.
-            for (int c = 1; c <= cols; c += 2) {
-                Scale(table, r, c, speedFactor, 0);
-                Scale(table, r, c + 1, feedFactor, 4);
-            }
-        } else if (opIndex == 39) {
-            for (int c = 2; c <= cols; c += 2)
-                Scale(table, r, c, feedFactor, 2);
-        } else {
-            // A fixed set of columns, whatever Cols says.
-            for (int c = 1; c <= 3; ++c) {
-                ColumnScaling how = InstallColumnScaling(opIndex, c);
-                if (how.places < 0) continue;
-                double factor = how.speed ? speedFactor : feedFactor;
-                if (opIndex == 31 && c == 3) factor = feedKind2;
-                Scale(table, r, c, factor, how.places);
-            }
+        for (int c = 1; c <= last; ++c) {
+            ColumnScaling how = InstallColumnScaling(opIndex, c);
+            if (how.places < 0) continue;
+            double factor = how.speed ? speedFactor : feedFactor;
+            if (opIndex == 31 && c == 3) factor = feedKind2;
+            Scale(table, r, c, factor, how.places);
         }
     }
 }
