@@ -7,6 +7,7 @@
 #include "server/ServerInternal.h"
 
 #include "library/LibraryQueries.h"
+#include "platform/CodePage.h"
 #include "platform/VbNumbers.h"
 
 #include <cmath>
@@ -37,8 +38,7 @@ void ReadDataFormatFlag(Connection& connection) {
 struct FeedSpeedClass::RawTable {
     bool binary = true;
     SFRecord record;
-    std::u32string rowChars, colChars, sfChars; // binary
-    double rows = 0, cols = 0;                  // binary counts keep their fraction
+    double rows = 0, cols = 0; // binary counts keep their fraction
 };
 
 bool FeedSpeedClass::ReadRawTable(const Variant& classIndex, const Variant& matIndex, const Variant& opIndex,
@@ -53,10 +53,9 @@ bool FeedSpeedClass::ReadRawTable(const Variant& classIndex, const Variant& matI
     raw.record = std::move(*record);
     raw.binary = DataFormatFlag() == SFFormatBinary;
     if (raw.binary) {
-        raw.rowChars = BinaryChars(raw.record.texts.rowData);
-        raw.colChars = BinaryChars(raw.record.texts.colData);
-        raw.rows = static_cast<double>(raw.rowChars.size()) / 4;
-        raw.cols = static_cast<double>(raw.colChars.size()) / 4;
+        // Only the counts here: the values are decoded by the member that reads them.
+        raw.rows = static_cast<double>(Utf8Length(raw.record.texts.rowData)) / 4;
+        raw.cols = static_cast<double>(Utf8Length(raw.record.texts.colData)) / 4;
     } else {
         raw.rows = static_cast<double>(TextParts(raw.record.texts.rowData).size());
         raw.cols = static_cast<double>(TextParts(raw.record.texts.colData).size());
@@ -81,15 +80,17 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
         // Values keep the precision they were decoded in: single from binary, double from text.
         double grid[kRawLimit + 1][kRawLimit + 1] = {};
         if (raw.binary) {
-            raw.sfChars = BinaryChars(raw.record.texts.sfData);
+            const std::u32string rowChars = BinaryChars(raw.record.texts.rowData);
+            const std::u32string colChars = BinaryChars(raw.record.texts.colData);
+            const std::u32string sfChars = BinaryChars(raw.record.texts.sfData);
             for (int i = 1; i <= rows; ++i)
-                grid[i][0] = BinaryValueAt(raw.rowChars, static_cast<std::size_t>(i - 1));
+                grid[i][0] = BinaryValueAt(rowChars, static_cast<std::size_t>(i - 1));
             for (int j = 1; j <= cols; ++j)
-                grid[0][j] = BinaryValueAt(raw.colChars, static_cast<std::size_t>(j - 1));
+                grid[0][j] = BinaryValueAt(colChars, static_cast<std::size_t>(j - 1));
             std::size_t k = 0;
             for (int i = 1; i <= rows; ++i)
                 for (int j = 1; j <= cols; ++j)
-                    grid[i][j] = BinaryValueAt(raw.sfChars, k++);
+                    grid[i][j] = BinaryValueAt(sfChars, k++);
         } else {
             auto rowParts = TextParts(raw.record.texts.rowData);
             auto colParts = TextParts(raw.record.texts.colData);
