@@ -130,8 +130,10 @@ std::vector<EngineError> CompressDatabase(const std::string& path, Connection* m
     KillDatabaseFiles(copy);
 
     // Back to write-ahead logging (the layer sets it on every read-write open), so servers
-    // keep reading while the editor writes.
-    if (IsRegularFile(source)) IgnoreFailure([&] { Connection::OpenFile(source, OpenMode::ReadWrite); });
+    // keep reading while the editor writes; reopening the main connection read-write does it.
+    const bool reopenSetsLogging = !reopenPath.empty() && reopenMode == OpenMode::ReadWrite;
+    if (!reopenSetsLogging && IsRegularFile(source))
+        IgnoreFailure([&] { Connection::OpenFile(source, OpenMode::ReadWrite); });
 
     if (!reopenPath.empty()) {
         try {
