@@ -2,7 +2,6 @@
 // answered from the database on every call. Every query opens its own read-only connection.
 #include "server/FeedSpeedClass.h"
 
-#include "server/Diagnostics.h"
 #include "server/ServerInternal.h"
 
 #include "library/LibraryQueries.h"
@@ -37,6 +36,15 @@ void Store(std::vector<std::string>& list, int slots, int n, std::string value) 
     if (n < 0 || n > slots) throw RuntimeError(ErrSubscriptOutOfRange);
     if (list.size() < static_cast<std::size_t>(slots) + 1) list.resize(static_cast<std::size_t>(slots) + 1);
     list[static_cast<std::size_t>(n)] = std::move(value);
+}
+
+// Stores the names, trimmed, from slot count + 1 on. The count follows every name stored, so a
+// list that overflows keeps what it stored and a repeated step goes on where it stopped.
+void FillList(std::vector<std::string>& list, int slots, const std::vector<std::string>& names, int& count) {
+    for (std::size_t i = static_cast<std::size_t>(count); i < names.size(); ++i) {
+        Store(list, slots, count + 1, TrimSpaces(names[i]));
+        ++count;
+    }
 }
 
 } // namespace
@@ -101,12 +109,7 @@ void FeedSpeedClass::LoadMaterialNames(int nameColumn) {
         Connection connection = OpenLibrary();
         names = MaterialNameList(connection, nameColumn, hidden);
     });
-    routine.step([&] {
-        for (std::size_t i = static_cast<std::size_t>(count); i < names.size(); ++i) {
-            Store(materialList_, kMaterialSlots, count + 1, TrimSpaces(names[i]));
-            ++count;
-        }
-    });
+    routine.step([&] { FillList(materialList_, kMaterialSlots, names, count); });
     routine.step([&] { Store(materialList_, kMaterialSlots, 0, std::to_string(count)); });
     routine.Finish();
 }
@@ -117,7 +120,7 @@ std::int16_t FeedSpeedClass::GetMaterialIndex(const std::string& name, int nameC
     routine.step([&] {
         Connection connection = OpenLibrary();
         // The key is bound; the file compares names without regard to letter case.
-        index = ToInt16(MaterialIndexOf(connection, TrimSpaces(name), nameColumn == 0 ? 1 : nameColumn));
+        index = ToInt16(MaterialIndexOf(connection, TrimSpaces(name), nameColumn));
     });
     routine.Finish();
     return index;
@@ -168,12 +171,7 @@ std::string FeedSpeedClass::GetClassName(int n) {
             Connection connection = OpenLibrary();
             names = ClassNameList(connection);
         });
-        routine.step([&] {
-            for (std::size_t i = static_cast<std::size_t>(count); i < names.size(); ++i) {
-                Store(classList_, kClassSlots, count + 1, TrimSpaces(names[i]));
-                ++count;
-            }
-        });
+        routine.step([&] { FillList(classList_, kClassSlots, names, count); });
         routine.step([&] { Store(classList_, kClassSlots, 0, std::to_string(count)); });
         routine.step([&] {
             if (count == 0) ShowError("GetClassName$ - No classes found in '" + dataPath_ + "Material.mdb'");
