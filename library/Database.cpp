@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cctype>
 #include <limits>
 #include <unordered_map>
 

@@ -4,7 +4,6 @@
 #include "platform/VbNumbers.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zb {
 

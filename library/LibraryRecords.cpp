@@ -4,9 +4,6 @@
 #include "platform/AsciiText.h"
 #include "platform/VbNumbers.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
 
 namespace zb {
 

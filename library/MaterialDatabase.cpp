@@ -13,7 +13,6 @@
 #include "platform/VbNumbers.h"
 
 #include <bitset>
-#include <cmath>
 #include <filesystem>
 
 namespace zb {

@@ -8,8 +8,6 @@
 #include "library/NumberFormat.h"
 #include "library/Status.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace zb {
 

@@ -7,11 +7,8 @@
 #include "platform/VbNumbers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -5,13 +5,8 @@
 #include "platform/Ini.h"
 #include "platform/Paths.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace zb {
-
-namespace {
-} // namespace
 
 std::string ReadIniSetting(const std::string& file, std::string_view section, std::string_view key,
                            std::string_view defaultText) {

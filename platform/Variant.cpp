@@ -4,8 +4,6 @@
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace zb {
 
