@@ -9,6 +9,7 @@ namespace {
 
 using K = DispatchKind;
 using P = ParamType;
+namespace Id = FeedSpeedId;
 
 ParamDesc In(const char* name, P type = P::Variant) {
     return {name, type, false, false};
@@ -37,87 +38,90 @@ InterfaceDesc BuildInterface() {
     d.name = "_FeedSpeedClass";
     d.interfaceId = kFeedSpeedInterfaceId;
     d.members = {
-        {"ClearLastError", 0x60030008, K::Method, {}, std::nullopt},
-        {"DataPath", 0x68030007, K::PropertyGet, {}, P::Text},
-        {"OperationColumns", 0x6003000A, K::Method, {op}, P::Integer},
-        {"OperationColumnTitle", 0x6003000B, K::Method, {op, col, In("MetricFlag", P::Boolean)}, P::Text},
-        {"OperationColumnType", 0x6003000C, K::Method, {op, col}, P::Integer},
-        {"OperationColumnUnits", 0x6003000D, K::Method, {op, col}, P::Text},
-        {"OperationCount", 0x6003000E, K::Method, {}, P::Integer},
-        {"OperationIndex", 0x6003000F, K::Method, {In("OperationName")}, P::Integer},
-        {"OperationName", 0x60030010, K::Method, {op}, P::Text},
-        {"OperationNotes", 0x60030011, K::Method, {op}, P::Text},
-        {"OperationRanges", 0x60030012, K::Method, {op}, P::Integer},
-        {"OperationRangeTitle1", 0x60030013, K::Method, {op}, P::Text},
-        {"OperationRangeTitle2", 0x60030014, K::Method, {op}, P::Text},
-        {"OperationRangeUnits1", 0x60030015, K::Method, {op}, P::Text},
-        {"OperationRangeUnits2", 0x60030016, K::Method, {op}, P::Text},
-        {"SFData", 0x60030017, K::Method, with(raw, {In("Row"), In("Column")}), P::Double},
-        {"SFDataMaxCol", 0x60030018, K::Method, raw, P::Integer},
-        {"SFDataMaxRow", 0x60030019, K::Method, raw, P::Integer},
-        {"WorkingPath", 0x68030006, K::PropertyGet, {}, P::Text},
-        {"ProgramPath", 0x68030005, K::PropertyGet, {}, P::Text},
-        {"EditSFLibrary", 0x6003001A, K::Method, {}, P::Long},
-        {"LogFile", 0x68030004, K::PropertyGet, {}, P::Text},
-        {"LogFile", 0x68030004, K::PropertyPut, {Ref("NewValue", P::Text)}, std::nullopt},
-        {"MaterialIndex", 0x6003001B, K::Method, {Ref("MatName")}, P::Integer},
-        {"GetSFData", 0x60030022, K::Method,
+        {"ClearLastError", Id::ClearLastError, K::Method, {}, std::nullopt},
+        {"DataPath", Id::DataPath, K::PropertyGet, {}, P::Text},
+        {"OperationColumns", Id::OperationColumns, K::Method, {op}, P::Integer},
+        {"OperationColumnTitle", Id::OperationColumnTitle, K::Method, {op, col, In("MetricFlag", P::Boolean)},
+         P::Text},
+        {"OperationColumnType", Id::OperationColumnType, K::Method, {op, col}, P::Integer},
+        {"OperationColumnUnits", Id::OperationColumnUnits, K::Method, {op, col}, P::Text},
+        {"OperationCount", Id::OperationCount, K::Method, {}, P::Integer},
+        {"OperationIndex", Id::OperationIndex, K::Method, {In("OperationName")}, P::Integer},
+        {"OperationName", Id::OperationName, K::Method, {op}, P::Text},
+        {"OperationNotes", Id::OperationNotes, K::Method, {op}, P::Text},
+        {"OperationRanges", Id::OperationRanges, K::Method, {op}, P::Integer},
+        {"OperationRangeTitle1", Id::OperationRangeTitle1, K::Method, {op}, P::Text},
+        {"OperationRangeTitle2", Id::OperationRangeTitle2, K::Method, {op}, P::Text},
+        {"OperationRangeUnits1", Id::OperationRangeUnits1, K::Method, {op}, P::Text},
+        {"OperationRangeUnits2", Id::OperationRangeUnits2, K::Method, {op}, P::Text},
+        {"SFData", Id::SFData, K::Method, with(raw, {In("Row"), In("Column")}), P::Double},
+        {"SFDataMaxCol", Id::SFDataMaxCol, K::Method, raw, P::Integer},
+        {"SFDataMaxRow", Id::SFDataMaxRow, K::Method, raw, P::Integer},
+        {"WorkingPath", Id::WorkingPath, K::PropertyGet, {}, P::Text},
+        {"ProgramPath", Id::ProgramPath, K::PropertyGet, {}, P::Text},
+        {"EditSFLibrary", Id::EditSFLibrary, K::Method, {}, P::Long},
+        {"LogFile", Id::LogFile, K::PropertyGet, {}, P::Text},
+        {"LogFile", Id::LogFile, K::PropertyPut, {Ref("NewValue", P::Text)}, std::nullopt},
+        {"MaterialIndex", Id::MaterialIndex, K::Method, {Ref("MatName")}, P::Integer},
+        {"GetSFData", Id::GetSFData, K::Method,
          with(matClassOpTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPR", D)}), std::nullopt},
-        {"GetSFData_All", 0x60030023, K::Method,
+        {"GetSFData_All", Id::GetSFData_All, K::Method,
          with(matClassOpTool, {In("RowParm"), In("ColParm"), In("EMillDepth"), Ref("Data1", D),
                                OptRef("Data2", D), OptRef("Data3", D)}),
          std::nullopt},
-        {"GetSFData_BSaw", 0x60030024, K::Method,
+        {"GetSFData_BSaw", Id::GetSFData_BSaw, K::Method,
          with(matClassOpTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPM", D)}), std::nullopt},
-        {"GetSFData_CenterlessThrufeed", 0x60030025, K::Method,
+        {"GetSFData_CenterlessThrufeed", Id::GetSFData_CenterlessThrufeed, K::Method,
          with(matClassTool, {In("RowParm"), Ref("RemovalRate", D), Ref("StockRemoval", D)}), std::nullopt},
-        {"GetSFData_CylindricalID", 0x60030026, K::Method,
+        {"GetSFData_CylindricalID", Id::GetSFData_CylindricalID, K::Method,
          with(matClassTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPR", D)}), std::nullopt},
-        {"GetSFData_CylindricalOD", 0x60030027, K::Method,
+        {"GetSFData_CylindricalOD", Id::GetSFData_CylindricalOD, K::Method,
          with(matClassTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPR", D)}), std::nullopt},
-        {"GetSFData_Drill", 0x60030028, K::Method,
+        {"GetSFData_Drill", Id::GetSFData_Drill, K::Method,
          with(matClassOpTool, {In("RowParm"), Ref("SFM", D), Ref("FeedIPR", D), Ref("PeckDiameters", D)}),
          std::nullopt},
-        {"GetSFData_EMill", 0x60030029, K::Method,
+        {"GetSFData_EMill", Id::GetSFData_EMill, K::Method,
          with(matClassOpTool,
               {In("RowParm"), In("ColParm"), In("AxialDepth"), Ref("SFM", D), Ref("FeedIPT", D)}),
          std::nullopt},
-        {"GetSFData_Hone", 0x6003002A, K::Method, with(matClassOpTool, {In("RowParm"), Ref("Feed", D)}),
+        {"GetSFData_Hone", Id::GetSFData_Hone, K::Method,
+         with(matClassOpTool, {In("RowParm"), Ref("Feed", D)}),
          std::nullopt},
-        {"GetSFData_Knurl", 0x6003002B, K::Method,
+        {"GetSFData_Knurl", Id::GetSFData_Knurl, K::Method,
          with(matClassTool, {In("WidthOfRoll"), In("KnurlType"), Ref("SFM", D), Ref("FeedIPR", D)}),
          std::nullopt},
-        {"GetSFData_Lapp", 0x6003002C, K::Method, with(matClassOpTool, {In("RowParm"), Ref("Feed", D)}),
+        {"GetSFData_Lapp", Id::GetSFData_Lapp, K::Method,
+         with(matClassOpTool, {In("RowParm"), Ref("Feed", D)}),
          std::nullopt},
-        {"GetSFData_RSGrind", 0x6003002D, K::Method,
+        {"GetSFData_RSGrind", Id::GetSFData_RSGrind, K::Method,
          with(matClassTool, {In("RowParm"), Ref("SFM", D), Ref("RoughFeed", D), Ref("FinishFeed", D)}),
          std::nullopt},
-        {"GetSFData_SPThread", 0x6003002E, K::Method,
+        {"GetSFData_SPThread", Id::GetSFData_SPThread, K::Method,
          with(matClassTool, {In("Pitch"), Ref("SFM", D), Ref("Passes", D)}), std::nullopt},
-        {"GetSFData_Surface", 0x6003002F, K::Method,
+        {"GetSFData_Surface", Id::GetSFData_Surface, K::Method,
          with(matClassTool, {In("PlungeDepth"), Ref("TraverseIPM", D)}), std::nullopt},
-        {"ClassName", 0x6003003D, K::Method, {Ref("Cnt")}, P::Text},
-        {"RaiseErrors", 0x68030003, K::PropertyGet, {}, P::Boolean},
-        {"RaiseErrors", 0x68030003, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
-        {"SuperDebugMode", 0x68030002, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
-        {"DebugMode", 0x68030001, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
-        {"LogMode", 0x68030000, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
-        {"SuperDebugMode", 0x68030002, K::PropertyGet, {}, P::Boolean},
-        {"DebugMode", 0x68030001, K::PropertyGet, {}, P::Boolean},
-        {"LogMode", 0x68030000, K::PropertyGet, {}, P::Boolean},
+        {"ClassName", Id::ClassName, K::Method, {Ref("Cnt")}, P::Text},
+        {"RaiseErrors", Id::RaiseErrors, K::PropertyGet, {}, P::Boolean},
+        {"RaiseErrors", Id::RaiseErrors, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
+        {"SuperDebugMode", Id::SuperDebugMode, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
+        {"DebugMode", Id::DebugMode, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
+        {"LogMode", Id::LogMode, K::PropertyPut, {Ref("NewValue", P::Boolean)}, std::nullopt},
+        {"SuperDebugMode", Id::SuperDebugMode, K::PropertyGet, {}, P::Boolean},
+        {"DebugMode", Id::DebugMode, K::PropertyGet, {}, P::Boolean},
+        {"LogMode", Id::LogMode, K::PropertyGet, {}, P::Boolean},
         {"ToolName",
-         0x6003003F,
+         Id::ToolName,
          K::Method,
          {Ref("MatIndex"), Ref("ClassIndex"), Ref("OpIndex"), Ref("Cnt")},
          P::Text},
-        {"MaterialName", 0x60030040, K::Method, {Ref("Cnt")}, P::Text},
-        {"ClassIndex", 0x60030041, K::Method, {Ref("ClassName")}, P::Integer},
-        {"MaterialCount", 0x60030042, K::Method, {}, P::Integer},
-        {"ClassCount", 0x60030043, K::Method, {}, P::Integer},
-        {"ToolCount", 0x60030044, K::Method, {Ref("MAT"), Ref("Class"), Ref("OP")}, P::Integer},
-        {"EditMaterialLibrary", 0x60030045, K::Method, {}, P::Long},
-        {"LastErrorMessage", 0x60030046, K::Method, {}, P::Text},
-        {"LastErrorValue", 0x60030047, K::Method, {}, P::Long},
+        {"MaterialName", Id::MaterialName, K::Method, {Ref("Cnt")}, P::Text},
+        {"ClassIndex", Id::ClassIndex, K::Method, {Ref("ClassName")}, P::Integer},
+        {"MaterialCount", Id::MaterialCount, K::Method, {}, P::Integer},
+        {"ClassCount", Id::ClassCount, K::Method, {}, P::Integer},
+        {"ToolCount", Id::ToolCount, K::Method, {Ref("MAT"), Ref("Class"), Ref("OP")}, P::Integer},
+        {"EditMaterialLibrary", Id::EditMaterialLibrary, K::Method, {}, P::Long},
+        {"LastErrorMessage", Id::LastErrorMessage, K::Method, {}, P::Text},
+        {"LastErrorValue", Id::LastErrorValue, K::Method, {}, P::Long},
     };
     return d;
 }
@@ -145,12 +149,10 @@ private:
     bool used_[kMax] = {};
 };
 
-std::atomic<int> gFactories{0};
 std::atomic<int> gLocks{0};
 
 class FeedSpeedFactory final : public ClassFactory {
 public:
-    FeedSpeedFactory() { ++gFactories; }
     void AddRef() noexcept override { ++references_; }
     void Release() noexcept override {
         if (--references_ == 0) delete this;
@@ -168,7 +170,7 @@ public:
     void LockServer(bool lock) noexcept override { lock ? ++gLocks : --gLocks; }
 
 private:
-    ~FeedSpeedFactory() override { --gFactories; }
+    ~FeedSpeedFactory() override = default;
     std::atomic<int> references_{1};
 };
 
@@ -202,172 +204,172 @@ int FeedSpeedDispatch::Invoke(DispatchId id, DispatchKind kind, std::vector<Disp
         Outputs out(args);
         const bool put = kind == K::PropertyPut;
         switch (id) {
-        case 0x60030008:
+        case Id::ClearLastError:
             o.ClearLastError();
             break;
-        case 0x68030007:
+        case Id::DataPath:
             result = o.DataPath();
             break;
-        case 0x6003000A:
+        case Id::OperationColumns:
             result = o.OperationColumns(v(0));
             break;
-        case 0x6003000B:
+        case Id::OperationColumnTitle:
             result = o.OperationColumnTitle(v(0), v(1), v(2).ToBool());
             break;
-        case 0x6003000C:
+        case Id::OperationColumnType:
             result = o.OperationColumnType(v(0), v(1));
             break;
-        case 0x6003000D:
+        case Id::OperationColumnUnits:
             result = o.OperationColumnUnits(v(0), v(1));
             break;
-        case 0x6003000E:
+        case Id::OperationCount:
             result = o.OperationCount();
             break;
-        case 0x6003000F:
+        case Id::OperationIndex:
             result = o.OperationIndex(v(0));
             break;
-        case 0x60030010:
+        case Id::OperationName:
             result = o.OperationName(v(0));
             break;
-        case 0x60030011:
+        case Id::OperationNotes:
             result = o.OperationNotes(v(0));
             break;
-        case 0x60030012:
+        case Id::OperationRanges:
             result = o.OperationRanges(v(0));
             break;
-        case 0x60030013:
+        case Id::OperationRangeTitle1:
             result = o.OperationRangeTitle1(v(0));
             break;
-        case 0x60030014:
+        case Id::OperationRangeTitle2:
             result = o.OperationRangeTitle2(v(0));
             break;
-        case 0x60030015:
+        case Id::OperationRangeUnits1:
             result = o.OperationRangeUnits1(v(0));
             break;
-        case 0x60030016:
+        case Id::OperationRangeUnits2:
             result = o.OperationRangeUnits2(v(0));
             break;
-        case 0x60030017:
+        case Id::SFData:
             result = o.SFData(v(0), v(1), v(2), t(3), v(4), v(5));
             break;
-        case 0x60030018:
+        case Id::SFDataMaxCol:
             result = o.SFDataMaxCol(v(0), v(1), v(2), t(3));
             break;
-        case 0x60030019:
+        case Id::SFDataMaxRow:
             result = o.SFDataMaxRow(v(0), v(1), v(2), t(3));
             break;
-        case 0x68030006:
+        case Id::WorkingPath:
             result = o.WorkingPath();
             break;
-        case 0x68030005:
+        case Id::ProgramPath:
             result = o.ProgramPath();
             break;
-        case 0x6003001A:
+        case Id::EditSFLibrary:
             result = o.EditSFLibrary();
             break;
-        case 0x68030004:
+        case Id::LogFile:
             if (put)
                 o.LogFile(t(0));
             else
                 result = o.LogFile();
             break;
-        case 0x6003001B:
+        case Id::MaterialIndex:
             result = o.MaterialIndex(v(0));
             break;
-        case 0x60030022:
+        case Id::GetSFData:
             o.GetSFData(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6]);
             break;
-        case 0x60030023:
+        case Id::GetSFData_All:
             o.GetSFData_All(v(0), v(1), v(2), t(3), v(4), v(5), v(6), *out[7], out[8], out[9]);
             break;
-        case 0x60030024:
+        case Id::GetSFData_BSaw:
             o.GetSFData_BSaw(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6]);
             break;
-        case 0x60030025:
+        case Id::GetSFData_CenterlessThrufeed:
             o.GetSFData_CenterlessThrufeed(v(0), v(1), t(2), v(3), *out[4], *out[5]);
             break;
-        case 0x60030026:
+        case Id::GetSFData_CylindricalID:
             o.GetSFData_CylindricalID(v(0), v(1), t(2), v(3), *out[4], *out[5]);
             break;
-        case 0x60030027:
+        case Id::GetSFData_CylindricalOD:
             o.GetSFData_CylindricalOD(v(0), v(1), t(2), v(3), *out[4], *out[5]);
             break;
-        case 0x60030028:
+        case Id::GetSFData_Drill:
             o.GetSFData_Drill(v(0), v(1), v(2), t(3), v(4), *out[5], *out[6], *out[7]);
             break;
-        case 0x60030029:
+        case Id::GetSFData_EMill:
             o.GetSFData_EMill(v(0), v(1), v(2), t(3), v(4), v(5), v(6), *out[7], *out[8]);
             break;
-        case 0x6003002A:
+        case Id::GetSFData_Hone:
             o.GetSFData_Hone(v(0), v(1), v(2), t(3), v(4), *out[5]);
             break;
-        case 0x6003002B:
+        case Id::GetSFData_Knurl:
             o.GetSFData_Knurl(v(0), v(1), t(2), v(3), v(4), *out[5], *out[6]);
             break;
-        case 0x6003002C:
+        case Id::GetSFData_Lapp:
             o.GetSFData_Lapp(v(0), v(1), v(2), t(3), v(4), *out[5]);
             break;
-        case 0x6003002D:
+        case Id::GetSFData_RSGrind:
             o.GetSFData_RSGrind(v(0), v(1), t(2), v(3), *out[4], *out[5], *out[6]);
             break;
-        case 0x6003002E:
+        case Id::GetSFData_SPThread:
             o.GetSFData_SPThread(v(0), v(1), t(2), v(3), *out[4], *out[5]);
             break;
-        case 0x6003002F:
+        case Id::GetSFData_Surface:
             o.GetSFData_Surface(v(0), v(1), t(2), v(3), *out[4]);
             break;
-        case 0x6003003D:
+        case Id::ClassName:
             result = o.ClassName(v(0));
             break;
-        case 0x68030003:
+        case Id::RaiseErrors:
             if (put)
                 o.RaiseErrors(v(0).ToBool());
             else
                 result = o.RaiseErrors();
             break;
-        case 0x68030002:
+        case Id::SuperDebugMode:
             if (put)
                 o.SuperDebugMode(v(0).ToBool());
             else
                 result = o.SuperDebugMode();
             break;
-        case 0x68030001:
+        case Id::DebugMode:
             if (put)
                 o.DebugMode(v(0).ToBool());
             else
                 result = o.DebugMode();
             break;
-        case 0x68030000:
+        case Id::LogMode:
             if (put)
                 o.LogMode(v(0).ToBool());
             else
                 result = o.LogMode();
             break;
-        case 0x6003003F:
+        case Id::ToolName:
             result = o.ToolName(v(0), v(1), v(2), v(3));
             break;
-        case 0x60030040:
+        case Id::MaterialName:
             result = o.MaterialName(v(0));
             break;
-        case 0x60030041:
+        case Id::ClassIndex:
             result = o.ClassIndex(v(0));
             break;
-        case 0x60030042:
+        case Id::MaterialCount:
             result = o.MaterialCount();
             break;
-        case 0x60030043:
+        case Id::ClassCount:
             result = o.ClassCount();
             break;
-        case 0x60030044:
+        case Id::ToolCount:
             result = o.ToolCount(v(0), v(1), v(2));
             break;
-        case 0x60030045:
+        case Id::EditMaterialLibrary:
             result = o.EditMaterialLibrary();
             break;
-        case 0x60030046:
+        case Id::LastErrorMessage:
             result = o.LastErrorMessage();
             break;
-        case 0x60030047:
+        case Id::LastErrorValue:
             result = o.LastErrorValue();
             break;
         default:
@@ -391,9 +393,7 @@ ClassRegistration FeedSpeedRegistration() {
     r.className = "FeedSpeedClass";
     r.libraryId = kQPXZelbrinLibraryId;
     r.libraryHelp = kQPXZelbrinHelp;
-    r.libraryVersion = "1.0";
     r.modulePath = ModulePathOf(reinterpret_cast<const void*>(&FeedSpeedRegistration));
-    r.threadingModel = "Apartment";
     return r;
 }
 
