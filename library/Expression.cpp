@@ -23,6 +23,69 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 double Whole(double v) { return ToInt32(v); }
 
+// The run-time's pseudo-random numbers: a negative argument reseeds and repeats, 0 repeats
+// the last number, a positive one draws the next.
+double RandomNumber(double x) {
+    thread_local std::mt19937 engine(327680);
+    thread_local double last = 0;
+    std::uniform_real_distribution<float> dist(0.0f, 1.0f);
+    if (x < 0) {
+        // Any negative number (huge ones included) gives a repeatable seed.
+        double seed = std::fmod(std::fabs(x) * 1000003.0, 4294967296.0);
+        engine.seed(static_cast<std::uint32_t>(seed));
+        last = dist(engine);
+    } else if (x > 0 || last == 0) {
+        last = dist(engine);
+    }
+    return last;
+}
+
+// The functions an expression may call, by name; one table serves the parser and e_function.
+struct MathFunction {
+    const char* name;
+    double (*value)(double);
+};
+
+const MathFunction* FindFunction(std::string_view name) {
+    static const MathFunction functions[] = {
+        {"abs", [](double x) { return std::fabs(x); }},
+        {"atn", [](double x) { return double(ARCTAN(x)); }},
+        {"arctan", [](double x) { return double(ARCTAN(x)); }},
+        {"cos", [](double x) { return double(COS1(x)); }},
+        {"exp", [](double x) { return std::exp(x); }},
+        {"fix", [](double x) { return std::trunc(x); }},
+        {"int", [](double x) { return std::floor(x); }},
+        {"cint", [](double x) { return double(ToInt16(x)); }},
+        {"log", [](double x) { return x > 0 ? std::log(x) : 0.0; }},
+        {"rnd", RandomNumber},
+        {"sgn", [](double x) { return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0; }},
+        {"sin", [](double x) { return double(SIN1(x)); }},
+        {"sqr", [](double x) { return x > 0 ? std::sqrt(x) : 0.0; }},
+        {"tan", [](double x) { return double(TAN1(x)); }},
+        {"arccos", [](double x) { return double(ARCCOS(x)); }},
+        {"arccot", [](double x) { return double(ARCCOT(x)); }},
+        {"arcsec", [](double x) { return double(ARCSEC(x)); }},
+        {"arcsin", [](double x) { return double(ARCSIN(x)); }},
+        {"cot", [](double x) { return double(COT(x)); }},
+        {"csc", [](double x) { return double(CSC(x)); }},
+        {"sec", [](double x) { return double(SEC(x)); }},
+    };
+    for (const MathFunction& f : functions)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+// A known function's value under the trap, location "MATH-e_function".
+double CallFunction(const MathFunction& function, double x) {
+    double v = 0;
+    Procedure proc{"MATH-e_function", "RI"};
+    proc.step([&] {
+        v = function.value(x);
+        if (!std::isfinite(v)) throw RuntimeError(ErrOverflow);
+    });
+    return v;
+}
+
 class Evaluator {
 public:
     explicit Evaluator(std::string_view text) : expression_(LowerAscii(text)), rest_(expression_) {}
@@ -192,20 +255,12 @@ private:
     }
 
     double FunctionValue(const std::string& name, double x) {
-        if (IsKnownFunction(name)) return e_function(name, x);
+        if (const MathFunction* function = FindFunction(name)) return CallFunction(*function, x);
         if (!error_) {
             ErrorMessage(LanguageText(147) + name + "'");
             error_ = true;
         }
         return 0;
-    }
-
-public:
-    static bool IsKnownFunction(std::string_view name) {
-        for (const char* f : {"abs", "atn", "arctan", "cos", "exp", "fix", "int", "cint", "log", "rnd", "sgn", "sin",
-                              "sqr", "tan", "arccos", "arccot", "arcsec", "arcsin", "cot", "csc", "sec"})
-            if (name == f) return true;
-        return false;
     }
 
 private:
@@ -216,23 +271,6 @@ private:
     bool error_ = false;
     int depth_ = 0;
 };
-
-// The run-time's pseudo-random numbers: a negative argument reseeds and repeats, 0 repeats
-// the last number, a positive one draws the next.
-double RandomNumber(double x) {
-    thread_local std::mt19937 engine(327680);
-    thread_local double last = 0;
-    std::uniform_real_distribution<float> dist(0.0f, 1.0f);
-    if (x < 0) {
-        // Any negative number (huge ones included) gives a repeatable seed.
-        double seed = std::fmod(std::fabs(x) * 1000003.0, 4294967296.0);
-        engine.seed(static_cast<std::uint32_t>(seed));
-        last = dist(engine);
-    } else if (x > 0 || last == 0) {
-        last = dist(engine);
-    }
-    return last;
-}
 
 // A trigonometric routine under the trap: location "MATH-" & name & "(" & argument & ")".
 float Trig(const char* name, double x, float (*body)(double)) {
@@ -275,37 +313,13 @@ bool E_Eval(std::string_view text, double& result) {
 }
 
 double e_function(std::string_view fname, double x) {
-    double v = 0;
     std::string name = LowerAscii(fname);
-    if (!Evaluator::IsKnownFunction(name)) {
+    const MathFunction* function = FindFunction(name);
+    if (!function) {
         ErrorMessage(LanguageText(147) + name + "'");
         return 0;
     }
-    Procedure proc{"MATH-e_function", "RI"};
-    proc.step([&] {
-        if (name == "abs") v = std::fabs(x);
-        else if (name == "atn" || name == "arctan") v = ARCTAN(x);
-        else if (name == "cos") v = COS1(x);
-        else if (name == "exp") v = std::exp(x);
-        else if (name == "fix") v = std::trunc(x);
-        else if (name == "int") v = std::floor(x);
-        else if (name == "cint") v = ToInt16(x);
-        else if (name == "log") v = x > 0 ? std::log(x) : 0;
-        else if (name == "rnd") v = RandomNumber(x);
-        else if (name == "sgn") v = x > 0 ? 1 : x < 0 ? -1 : 0;
-        else if (name == "sin") v = SIN1(x);
-        else if (name == "sqr") v = x > 0 ? std::sqrt(x) : 0;
-        else if (name == "tan") v = TAN1(x);
-        else if (name == "arccos") v = ARCCOS(x);
-        else if (name == "arccot") v = ARCCOT(x);
-        else if (name == "arcsec") v = ARCSEC(x);
-        else if (name == "arcsin") v = ARCSIN(x);
-        else if (name == "cot") v = COT(x);
-        else if (name == "csc") v = CSC(x);
-        else if (name == "sec") v = SEC(x);
-        if (!std::isfinite(v)) throw RuntimeError(ErrOverflow);
-    });
-    return v;
+    return CallFunction(*function, x);
 }
 
 float DEG2RAD(double x) { return Trig("DEG2RAD", x, Deg2Rad); }
