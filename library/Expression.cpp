@@ -263,7 +263,6 @@ private:
         return 0;
     }
 
-private:
     std::string expression_;
     std::string_view rest_;
     std::string kind_;
