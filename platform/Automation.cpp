@@ -17,9 +17,6 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <cctype>
-
 namespace zb {
 
 namespace {
@@ -286,8 +283,9 @@ extern "C" int zb_load_registered_library(void** module, const char* prog_id) {
     if (module == nullptr || prog_id == nullptr) return zb::DispClassNotRegistered;
     *module = nullptr;
     try {
-        if (!zb::FindRegisteredClass(prog_id)) return zb::DispClassNotRegistered;
-        *module = zb::LoadRegisteredLibrary(prog_id);
+        auto registration = zb::FindRegisteredClass(prog_id);
+        if (!registration) return zb::DispClassNotRegistered;
+        *module = zb::OpenLibrary(registration->modulePath, nullptr);
         return *module ? zb::DispOk : zb::DispModuleNotLoaded;
     } catch (...) {
         return zb::DispModuleNotLoaded;
