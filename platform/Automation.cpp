@@ -109,11 +109,18 @@ std::optional<DispatchId> InterfaceDesc::IdOfName(std::string_view name) const n
     return std::nullopt;
 }
 
+const MemberDesc* InterfaceDesc::Resolve(std::string_view name, DispatchKind kind,
+                                         int& status) const noexcept {
+    const MemberDesc* member = FindByName(name, kind);
+    status = member ? DispOk : IdOfName(name) ? DispMemberNotFound : DispUnknownName;
+    return member;
+}
+
 int Dispatch::InvokeByName(std::string_view name, DispatchKind kind, std::vector<DispatchArg>& args,
                            Variant& result, ExceptionInfo* exception) {
-    const InterfaceDesc& desc = Describe();
-    const MemberDesc* member = desc.FindByName(name, kind);
-    if (member == nullptr) return desc.IdOfName(name) ? DispMemberNotFound : DispUnknownName;
+    int status = DispOk;
+    const MemberDesc* member = Describe().Resolve(name, kind, status);
+    if (member == nullptr) return status;
     return Invoke(member->id, kind, args, result, exception);
 }
 

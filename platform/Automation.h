@@ -85,6 +85,9 @@ struct InterfaceDesc {
     const MemberDesc* FindByName(std::string_view name, DispatchKind kind) const noexcept;
     // The id of a name (any kind), as hosts resolve names before calling.
     std::optional<DispatchId> IdOfName(std::string_view name) const noexcept;
+    // The member a call by name reaches; when there is none, `status` receives DispUnknownName
+    // (no member of that name at all) or DispMemberNotFound (none of that kind).
+    const MemberDesc* Resolve(std::string_view name, DispatchKind kind, int& status) const noexcept;
 };
 
 struct DispatchArg {

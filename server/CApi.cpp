@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -134,15 +135,14 @@ int Call(zfs_variant* result, zfs_object* object, const char* name, int32_t memb
                             "Argument " + std::to_string(i + 1) + " has an unknown type");
         auto k = static_cast<DispatchKind>(kind);
         const InterfaceDesc& desc = FeedSpeedInterface();
-        const MemberDesc* member = name ? desc.FindByName(name, k) : desc.Find(memberId, k);
-        if (member == nullptr) {
-            int status = (name && !desc.IdOfName(name)) ? DispUnknownName : DispMemberNotFound;
+        int status = DispMemberNotFound;
+        const MemberDesc* member = name ? desc.Resolve(name, k, status) : desc.Find(memberId, k);
+        if (member == nullptr)
             return Done(status,
                         DispatchStatusText(status) + (name ? ": " + std::string(name) : std::string()));
-        }
         Variant value;
         ExceptionInfo info;
-        int status = object->dispatch->Invoke(member->id, k, in, value, &info);
+        status = object->dispatch->Invoke(member->id, k, in, value, &info);
         if (status != DispOk) {
             std::string text = DispatchStatusText(status);
             if (info.argument >= 0) text += " (argument " + std::to_string(info.argument + 1) + ")";
@@ -182,16 +182,12 @@ extern "C" {
 int zfs_create(zfs_object** object) {
     if (object == nullptr) return Done(ZFS_E_INVALID_ARGUMENT, "A null pointer was passed for the object");
     *object = nullptr;
-    try {
-        auto* o = new zfs_object{nullptr};
+    return Guarded([&] {
+        // Held until the object is complete, so a failing construction leaks nothing.
+        auto o = std::make_unique<zfs_object>(zfs_object{nullptr});
         o->dispatch = new FeedSpeedDispatch();
-        *object = o;
-        return Done(ZFS_OK);
-    } catch (const std::bad_alloc&) {
-        return Done(ZFS_E_OUT_OF_MEMORY);
-    } catch (const std::exception& e) {
-        return Done(ZFS_E_EXCEPTION, e.what());
-    }
+        *object = o.release();
+    });
 }
 
 void zfs_release(zfs_object* object) {

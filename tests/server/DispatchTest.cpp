@@ -80,6 +80,19 @@ TEST_F(DispatchTest, ArgumentErrors) {
         EXPECT_EQ(Call(c.name, c.kind, c.args, result), c.status) << c.name;
 }
 
+TEST(InterfaceResolve, NamesWithoutRegardToCaseAndTheStatusOfAMiss) {
+    const InterfaceDesc& desc = FeedSpeedInterface();
+    int status = -1;
+    const MemberDesc* member = desc.Resolve("datapath", DispatchKind::PropertyGet, status);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->id, FeedSpeedId::DataPath);
+    EXPECT_EQ(status, DispOk);
+    EXPECT_EQ(desc.Resolve("DataPath", DispatchKind::PropertyPut, status), nullptr);
+    EXPECT_EQ(status, DispMemberNotFound);
+    EXPECT_EQ(desc.Resolve("NoSuchMember", DispatchKind::Method, status), nullptr);
+    EXPECT_EQ(status, DispUnknownName);
+}
+
 TEST_F(DispatchTest, PropertiesGetAndPut) {
     Variant result;
     std::vector<DispatchArg> none, on = {V("True")}, file = {V(lib.Root().Path() + "a.log")};

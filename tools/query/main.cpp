@@ -151,15 +151,14 @@ struct Call {
 int RunCall(Dispatch& object, const Call& call) {
     const InterfaceDesc& desc = object.Describe();
     DispatchKind kind = DispatchKind::Method;
-    const MemberDesc* member = desc.FindByName(call.member, kind);
+    int status = DispOk;
+    const MemberDesc* member = desc.Resolve(call.member, kind, status);
     if (member == nullptr) {
         kind = call.args.empty() ? DispatchKind::PropertyGet : DispatchKind::PropertyPut;
-        member = desc.FindByName(call.member, kind);
+        member = desc.Resolve(call.member, kind, status);
     }
     if (member == nullptr) {
-        std::cerr << "zelbrin-query: " << call.member << ": "
-                  << DispatchStatusText(desc.IdOfName(call.member) ? DispMemberNotFound : DispUnknownName)
-                  << "\n";
+        std::cerr << "zelbrin-query: " << call.member << ": " << DispatchStatusText(status) << "\n";
         return 4;
     }
     std::vector<DispatchArg> args;
@@ -176,7 +175,7 @@ int RunCall(Dispatch& object, const Call& call) {
     }
     Variant result;
     ExceptionInfo info;
-    int status = object.Invoke(member->id, kind, args, result, &info);
+    status = object.Invoke(member->id, kind, args, result, &info);
     if (status != DispOk) {
         std::cerr << "zelbrin-query: " << member->name << ": " << DispatchStatusText(status);
         if (info.argument >= 0 && static_cast<std::size_t>(info.argument) < member->params.size())
