@@ -136,10 +136,7 @@ void LoadMaterials(Library& lib) {
 
 // A server object on the library, found as a host finds it: through the editor's entry.
 std::unique_ptr<FeedSpeedClass> ServerOn(Library& lib) {
-    RegValue v;
-    v.type = RegSz;
-    v.text = lib.workFolder;
-    RegSetValue(Hive::CurrentUser, "Software\\Ambrevo\\working directories", "ZELBRIN.EXE", v);
+    RegSetText(Hive::CurrentUser, kWorkingDirectoriesKey, "ZELBRIN.EXE", lib.workFolder);
     auto object = std::make_unique<FeedSpeedClass>();
     if (object->LastErrorValue() != 0) {
         std::cerr << "bench_server: " << object->LastErrorMessage() << "\n";

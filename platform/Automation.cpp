@@ -23,13 +23,6 @@ namespace {
 
 constexpr const char* kClasses = "Software\\Classes\\";
 
-long SetText(const std::string& key, const std::string& name, const std::string& text) {
-    RegValue v;
-    v.type = RegSz;
-    v.text = text;
-    return RegSetValue(Hive::CurrentUser, key, name, v);
-}
-
 std::optional<std::string> GetText(Hive hive, const std::string& key, const std::string& name = {}) {
     RegValue v;
     if (RegQueryValue(hive, key, name, v) != RegOk || v.type != RegSz) return std::nullopt;
@@ -188,7 +181,7 @@ int RegisterClass(const ClassRegistration& r) {
     const std::string typelib = classes + "TypeLib\\" + r.libraryId + "\\" + r.libraryVersion;
     long rc = RegOk;
     auto set = [&](const std::string& key, const std::string& name, const std::string& text) {
-        if (rc == RegOk) rc = SetText(key, name, text);
+        if (rc == RegOk) rc = RegSetText(Hive::CurrentUser, key, name, text);
     };
     set(classes + r.progId, "", r.className);
     set(classes + r.progId + "\\CLSID", "", r.classId);

@@ -253,6 +253,24 @@ long RegSetValue(Hive which, std::string_view keyPath, std::string_view valueNam
     });
 }
 
+long RegSetText(Hive which, std::string_view keyPath, std::string_view valueName, std::string_view text) {
+    RegValue value;
+    value.type = RegSz;
+    value.text = std::string(text);
+    return RegSetValue(which, keyPath, valueName, value);
+}
+
+std::optional<Variant> RegValueToVariant(const RegValue& value) {
+    switch (value.type) {
+    case RegSz:
+        return Variant(value.text);
+    case RegDword:
+        return Variant(static_cast<std::int32_t>(value.number));
+    default:
+        return std::nullopt;
+    }
+}
+
 long RegDeleteValue(Hive which, std::string_view keyPath, std::string_view valueName) {
     return Update(which, [&](HiveData& hive) -> long {
         Key* key = hive.Find(SplitPath(keyPath));

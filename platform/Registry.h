@@ -5,6 +5,8 @@
 // (REG_DWORD). Result codes are the system's: 0 success, 2 not found, 5 access denied.
 #pragma once
 
+#include "platform/Variant.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +15,10 @@
 #include <vector>
 
 namespace zb {
+
+// The key under which programs publish their working folders: one text value per program,
+// named by its file ("ZELBRIN.EXE"). The server finds its hosts' folders there.
+inline constexpr const char* kWorkingDirectoriesKey = "Software\\Ambrevo\\working directories";
 
 enum class Hive { CurrentUser, LocalMachine };
 
@@ -34,6 +40,12 @@ long RegQueryValue(Hive hive, std::string_view keyPath, std::string_view valueNa
 
 // Writes a value, creating the key as needed.
 long RegSetValue(Hive hive, std::string_view keyPath, std::string_view valueName, const RegValue& value);
+// Writes a text value (RegSz), creating the key as needed.
+long RegSetText(Hive hive, std::string_view keyPath, std::string_view valueName, std::string_view text);
+
+// A value as a variant: a text as text, a number as a 32-bit Long (above 0x7FFFFFFF it reads
+// negative); nothing for a value of any other type, which each caller reads its own way.
+std::optional<Variant> RegValueToVariant(const RegValue& value);
 
 // Deletes a value / a key with everything under it.
 long RegDeleteValue(Hive hive, std::string_view keyPath, std::string_view valueName);

@@ -27,7 +27,6 @@ namespace {
 std::atomic<int> gLiveObjects{0};
 
 const char* const kHostPrograms[] = {"TAVROK.EXE", "PELNOX.EXE", "QUIRAD.EXE", "HOLMERA.EXE", "ZELBRIN.EXE"};
-constexpr const char* kWorkingDirectoriesKey = "Software\\Ambrevo\\working directories";
 
 // QPX_DEBUG_MODE switches debug mode on unless it is unset, empty, the word False or a number
 // equal to 0.
@@ -232,17 +231,7 @@ Variant FeedSpeedClass::GetRegistrySetting(bool localMachine, const std::string&
     });
     routine.step([&] {
         if (result != RegOk) return;
-        switch (value.type) {
-        case RegSz:
-            answer = Variant(value.text);
-            break;
-        case RegDword:
-            answer = Variant(static_cast<std::int32_t>(value.number));
-            break;
-        default:
-            answer = Variant(std::string());
-            break;
-        }
+        answer = RegValueToVariant(value).value_or(Variant(std::string()));
     });
     routine.Finish();
     return answer;

@@ -69,6 +69,23 @@ TEST(Registry, KeyPathsAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
     EXPECT_EQ(RegSubKeys(Hive::CurrentUser, ""), std::vector<std::string>{"Software"});
 }
 
+TEST(Registry, TextWritesAndValuesAsVariants) {
+    zbtest::TempRoot root;
+    ASSERT_EQ(RegSetText(Hive::CurrentUser, kWorkingDirectoriesKey, "ZELBRIN.EXE", " /w/ "), RegOk);
+    RegValue out;
+    ASSERT_EQ(RegQueryValue(Hive::CurrentUser, kWorkDirs, "ZELBRIN.EXE", out), RegOk);
+    EXPECT_EQ(out.type, RegSz);
+    EXPECT_EQ(out.text, " /w/ ");
+    EXPECT_EQ(RegValueToVariant(out), std::optional<Variant>(Variant(std::string(" /w/ "))));
+
+    EXPECT_EQ(RegValueToVariant(Number(7)), std::optional<Variant>(Variant(std::int32_t(7))));
+    std::optional<Variant> high = RegValueToVariant(Number(0xFFFFFFFFu));
+    ASSERT_TRUE(high.has_value());
+    EXPECT_EQ(high->Type(), VarType::Long);
+    EXPECT_EQ(high->ToLong(), -1);
+    EXPECT_FALSE(RegValueToVariant(RegValue{}).has_value());
+}
+
 TEST(Registry, MissingKeysAndValuesAnswerNotFound) {
     zbtest::TempRoot root;
     RegValue out;

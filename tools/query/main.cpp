@@ -271,11 +271,8 @@ int main(int argc, char** argv) {
         if (onlyRegister) return 0;
     }
     if (!workingFolder.empty()) {
-        RegValue v;
-        v.type = RegSz;
-        v.text = workingFolder;
-        if (v.text.back() != '/') v.text += '/';
-        RegSetValue(Hive::CurrentUser, "Software\\Ambrevo\\working directories", "ZELBRIN.EXE", v);
+        if (workingFolder.back() != '/') workingFolder += '/';
+        RegSetText(Hive::CurrentUser, kWorkingDirectoriesKey, "ZELBRIN.EXE", workingFolder);
     }
     if (calls.empty() && !list) {
         std::cerr << kUsage;
