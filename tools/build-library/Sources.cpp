@@ -2,6 +2,7 @@
 #include "platform/AsciiText.h"
 
 #include "library/ArchiveScaling.h"
+#include "library/NumberFormat.h"
 #include "library/OperationCatalogue.h"
 #include "platform/VbNumbers.h"
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 
 namespace zbbuild {
@@ -19,13 +19,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Trim(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return s.substr(a, b - a);
+// One CSV line split into fields ("," between fields, '"' quoting with '""' inside).
+// Throws SourceError for an unterminated quote.
+std::vector<std::string> SplitCsvLine(const std::string& line, const std::string& file, int lineNumber) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false, wasQuoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && zb::TrimText(field).empty() && !wasQuoted) {
+            field.clear();
+            quoted = wasQuoted = true;
+        } else if (c == ',') {
+            fields.push_back(field);
+            field.clear();
+            wasQuoted = false;
+        } else if (wasQuoted) {
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                throw SourceError(file, lineNumber,
+                                  "text after a closing quote in field " + std::to_string(fields.size() + 1));
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) throw SourceError(file, lineNumber, "a quoted field is not closed");
+    fields.push_back(field);
+    return fields;
 }
 
 // The lines of a source that carry content: comments ("#") and empty lines skipped, CR of CR LF
@@ -45,14 +75,14 @@ std::vector<Line> ContentLines(const std::string& path) {
         ++number;
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-        if (Trim(text).empty() || Trim(text).front() == '#') continue;
+        if (zb::TrimText(text).empty() || zb::TrimText(text).front() == '#') continue;
         lines.push_back({number, text});
     }
     return lines;
 }
 
 double Number(const std::string& field, const std::string& file, int line, const char* what) {
-    std::string t = Trim(field);
+    std::string t = zb::TrimText(field);
     if (!zb::IsNumericText(t))
         throw SourceError(file, line, std::string(what) + " '" + field + "' is not a number");
     double v = zb::NumericTextValue(t);
@@ -76,7 +106,7 @@ void ExpectHeader(const std::vector<Line>& lines, const std::string& path,
     if (lines.empty()) throw SourceError(path, 0, "is empty (no header line)");
     auto fields = SplitCsvLine(lines[0].text, path, lines[0].number);
     for (auto& f : fields)
-        f = zb::UpperAscii(Trim(f));
+        f = zb::UpperAscii(zb::TrimText(f));
     if (fields != columns) {
         std::string expected;
         for (const auto& c : columns)
@@ -86,43 +116,6 @@ void ExpectHeader(const std::vector<Line>& lines, const std::string& path,
 }
 
 } // namespace
-
-std::vector<std::string> SplitCsvLine(const std::string& line, const std::string& file, int lineNumber) {
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false, wasQuoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < line.size() && line[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == '"' && Trim(field).empty() && !wasQuoted) {
-            field.clear();
-            quoted = wasQuoted = true;
-        } else if (c == ',') {
-            fields.push_back(field);
-            field.clear();
-            wasQuoted = false;
-        } else if (wasQuoted) {
-            if (!std::isspace(static_cast<unsigned char>(c)))
-                throw SourceError(file, lineNumber,
-                                  "text after a closing quote in field " + std::to_string(fields.size() + 1));
-        } else {
-            field += c;
-        }
-    }
-    if (quoted) throw SourceError(file, lineNumber, "a quoted field is not closed");
-    fields.push_back(field);
-    return fields;
-}
 
 std::vector<ClassSource> ReadClasses(const std::string& path) {
     auto lines = ContentLines(path);
@@ -138,7 +131,7 @@ std::vector<ClassSource> ReadClasses(const std::string& path) {
                               "4 or 5 fields expected, " + std::to_string(f.size()) + " found");
         ClassSource c;
         c.classIndex = WholeNumber(f[0], path, l.number, "CLASSINDEX", 1, 100);
-        c.className = Trim(f[1]);
+        c.className = zb::TrimText(f[1]);
         if (c.className.empty() || c.className.size() > 25)
             throw SourceError(path, l.number, "CLASSNAME must have 1 to 25 characters");
         c.speedPct = Number(f[2], path, l.number, "SPEED_PCT");
@@ -188,7 +181,7 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
     int columnsLine = 0;
     for (const Line& l : ContentLines(path)) {
         auto f = SplitCsvLine(l.text, path, l.number);
-        std::string first = zb::UpperAscii(Trim(f[0]));
+        std::string first = zb::UpperAscii(zb::TrimText(f[0]));
         if (first == "COLUMNS") {
             if (!pairs) throw SourceError(path, l.number, "COLUMNS belongs to operations 9, 10 and 39 only");
             if (!columnHeaders.empty()) throw SourceError(path, l.number, "a second COLUMNS line");
@@ -219,7 +212,7 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
             }
             continue;
         }
-        if (!zb::IsNumericText(Trim(f[0]))) {
+        if (!zb::IsNumericText(zb::TrimText(f[0]))) {
             if (labelSeen || rows > 0) throw SourceError(path, l.number, "'" + f[0] + "' is not a number");
             labelSeen = true; // the label line (ROW,SPEED,FEED,...)
             continue;
@@ -305,11 +298,11 @@ std::vector<zb::ArchiveMaterial> ReadArchive(const std::string& path) {
             throw SourceError(path, l.number, "12 fields expected, " + std::to_string(f.size()) + " found");
         zb::ArchiveMaterial m;
         auto& id = m.identity;
-        id.name1 = Trim(f[0]);
-        id.name2 = Trim(f[1]);
-        id.name3 = Trim(f[2]);
-        id.name4 = Trim(f[3]);
-        id.description = Trim(f[4]);
+        id.name1 = zb::TrimText(f[0]);
+        id.name2 = zb::TrimText(f[1]);
+        id.name3 = zb::TrimText(f[2]);
+        id.name4 = zb::TrimText(f[3]);
+        id.description = zb::TrimText(f[4]);
         if (id.name1.empty()) throw SourceError(path, l.number, "NAME1 is empty");
         if (!names.insert(zb::UpperAscii(id.name1)).second)
             throw SourceError(path, l.number, "NAME1 '" + id.name1 + "' is used twice");
@@ -342,7 +335,7 @@ std::vector<StarterName> ReadStarterNames(const std::string& path) {
     std::vector<StarterName> names;
     std::set<std::string> seen;
     for (const Line& l : ContentLines(path)) {
-        std::string name = Trim(l.text);
+        std::string name = zb::TrimText(l.text);
         if (!seen.insert(zb::UpperAscii(name)).second)
             throw SourceError(path, l.number, "'" + name + "' is listed twice");
         names.push_back({name, l.number});

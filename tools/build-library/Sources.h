@@ -33,10 +33,6 @@ struct TemplateTable {
     std::string file;
 };
 
-// One CSV line split into fields ("," between fields, '"' quoting with '""' inside).
-// Throws SourceError for an unterminated quote.
-std::vector<std::string> SplitCsvLine(const std::string& line, const std::string& file, int lineNumber);
-
 std::vector<ClassSource> ReadClasses(const std::string& path);
 // Every <OPINDEX>-<TOOLNAME>.csv of the folder, ordered by operation and tool name.
 std::vector<TemplateTable> ReadTemplate(const std::string& folder);

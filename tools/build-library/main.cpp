@@ -9,25 +9,22 @@
 
 #include "library/ArchiveScaling.h"
 #include "library/GuardedSteps.h"
+#include "library/LibraryQueries.h"
 #include "library/LibraryRecords.h"
 #include "library/LibrarySchema.h"
 #include "library/NumberFormat.h"
 #include "library/OperationCatalogue.h"
 #include "library/SFLib.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace {
 
 using namespace zbbuild;
 namespace fs = std::filesystem;
-
-constexpr const char* kTemplateName = "1212";
 
 struct Sources {
     std::string schema;
@@ -38,26 +35,19 @@ struct Sources {
 };
 
 const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive,
-                                       const std::string& name);
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SourceError(path, 0, "cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+                                       std::string_view name);
 
 Sources ReadSources(const std::string& dataFolder) {
     Sources s;
-    s.schema = ReadWhole(dataFolder + "/schema.sql");
+    const std::string schema = dataFolder + "/schema.sql";
+    if (!zb::ReadTextFile(schema, s.schema)) throw SourceError(schema, 0, "cannot be read");
     s.classes = ReadClasses(dataFolder + "/starter/classes.csv");
     s.templateTables = ReadTemplate(dataFolder + "/starter/template");
     s.archive = ReadArchive(dataFolder + "/archive/materials.csv");
     const std::string names = dataFolder + "/starter/materials.txt";
     s.starterNames = ReadStarterNames(names);
     const std::string archive = dataFolder + "/archive/materials.csv";
-    if (!FindArchive(s.archive, kTemplateName))
+    if (!FindArchive(s.archive, zb::kTemplateMaterial))
         throw SourceError(archive, 0, "the template material 1212 is missing");
     for (const auto& n : s.starterNames)
         if (!FindArchive(s.archive, n.name))
@@ -66,9 +56,9 @@ Sources ReadSources(const std::string& dataFolder) {
 }
 
 const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive,
-                                       const std::string& name) {
+                                       std::string_view name) {
     for (const auto& m : archive)
-        if (zb::UpperAscii(m.identity.name1) == zb::UpperAscii(name)) return &m;
+        if (zb::EqualsNoCase(m.identity.name1, name)) return &m;
     return nullptr;
 }
 
@@ -170,18 +160,26 @@ Counts BuildLibrary(const Sources& s, const std::string& target, int format) {
         counts.classes = static_cast<int>(s.classes.size());
 
         // The template: its archive row gives identity and properties, its tables come from
-        // the sources, written once per class.
-        const zb::ArchiveMaterial* templateRow = FindArchive(s.archive, kTemplateName);
+        // the sources, written once per class. Each table is decoded from what was written once,
+        // here, and every starter material scales a copy of it.
+        const zb::ArchiveMaterial* templateRow = FindArchive(s.archive, zb::kTemplateMaterial);
         zb::InsertMaterial(c, {1, templateRow->identity});
-        std::vector<zb::SFTableRow> templateRows;
+        struct TemplateRow {
+            zb::SFTableRow row;
+            zb::SpeedFeedTable table;
+        };
+        std::vector<TemplateRow> templateRows;
         for (const auto& cls : s.classes) {
             for (const auto& tt : s.templateTables) {
-                zb::SFTableRow row{1, cls.classIndex, tt.opIndex, {}};
+                TemplateRow& written = templateRows.emplace_back();
+                zb::SFTableRow& row = written.row;
+                row = {1, cls.classIndex, tt.opIndex, {}};
                 row.record.toolName = tt.toolName;
                 row.record.texts = Encode(ForClass(tt, cls), trap, tt.file);
                 row.record.emillRatios = tt.emillRatios;
                 zb::InsertSFRow(c, row);
-                templateRows.push_back(row);
+                zb::LoadSFData(row.record.texts, written.table);
+                trap.Check(tt.file);
             }
         }
         counts.materials = 1;
@@ -192,17 +190,15 @@ Counts BuildLibrary(const Sources& s, const std::string& target, int format) {
         int nextIndex = 2;
         for (const auto& starter : s.starterNames) {
             const std::string& name = starter.name;
-            if (zb::UpperAscii(name) == kTemplateName) continue;
+            if (zb::EqualsNoCase(name, zb::kTemplateMaterial)) continue;
             const zb::ArchiveMaterial* m = FindArchive(s.archive, name);
             const int index = nextIndex++;
             zb::InsertMaterial(c, {index, m->identity});
             const zb::ArchiveCoefficients coefficients = zb::DecodeArchiveCoefficients(m->data);
             for (const auto& source : templateRows) {
-                zb::SFTableRow row = source;
+                zb::SFTableRow row = source.row;
                 row.matIndex = index;
-                zb::SpeedFeedTable table;
-                zb::LoadSFData(row.record.texts, table);
-                trap.Check(name);
+                zb::SpeedFeedTable table = source.table;
                 zb::ScaleArchiveTable(table, row.opIndex, row.record.toolName, coefficients,
                                       m->identity.materialClass);
                 row.record.texts = Encode(table, trap, name);
