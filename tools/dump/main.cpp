@@ -7,6 +7,7 @@
 #include "library/GuardedSteps.h"
 #include "library/LibraryQueries.h"
 #include "library/LibraryRecords.h"
+#include "library/MaterialRecords.h"
 #include "library/NumberFormat.h"
 #include "library/OperationCatalogue.h"
 #include "library/SFLib.h"
@@ -20,12 +21,8 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace {
-
-const char* const kMaterialClasses[] = {"Steel",     "Stainless Steel", "Aluminum", "Brass Alloy",
-                                        "Cast Iron", "Cast Stainless",  "Other"};
 
 struct Options {
     std::string file;
@@ -54,6 +51,13 @@ void Usage(std::ostream& out) {
 
 bool IsWhole(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The English name of a material class (MATTABLE.CLASS); "?" for a number outside the classes.
+const char* ClassName(int materialClass) {
+    return materialClass >= 0 && materialClass < zb::kMaterialClassCount
+               ? zb::kMaterialClasses[materialClass].englishName
+               : "?";
 }
 
 std::string Num(float v) {
@@ -99,9 +103,9 @@ float ColumnHeaderOf(const zb::SpeedFeedTable& t, int opIndex, int column) {
 
 int ResolveOperation(const std::string& text) {
     if (IsWhole(text)) return std::stoi(text);
-    std::string wanted = zb::LowerAscii(zb::TrimText(text));
+    std::string wanted = zb::TrimText(text);
     for (int i = 1; i <= zb::kOperationCount; ++i)
-        if (!Operation(i).name.empty() && zb::LowerAscii(Operation(i).name) == wanted) return i;
+        if (!Operation(i).name.empty() && zb::EqualsNoCase(Operation(i).name, wanted)) return i;
     throw std::runtime_error("no operation named '" + text + "'");
 }
 
@@ -176,12 +180,9 @@ int Run(const Options& o) {
                           << Num(id.hpMill) << "," << Csv(m.data) << "\n";
             } else {
                 std::cout << std::left << std::setw(28) << id.name1 << std::setw(10) << id.name2
-                          << std::setw(16)
-                          << (id.materialClass >= 0 && id.materialClass <= 6
-                                  ? kMaterialClasses[id.materialClass]
-                                  : "?")
-                          << std::right << " density " << Num(id.density) << "  hp " << Num(id.hpTurn) << "/"
-                          << Num(id.hpDrill) << "/" << Num(id.hpMill) << "\n";
+                          << std::setw(16) << ClassName(id.materialClass) << std::right << " density "
+                          << Num(id.density) << "  hp " << Num(id.hpTurn) << "/" << Num(id.hpDrill) << "/"
+                          << Num(id.hpMill) << "\n";
             }
         }
         if (!o.csv) std::cout << materials.size() << " archive materials\n";
@@ -230,10 +231,7 @@ int Run(const Options& o) {
                           << Num(id.hpDrill) << "," << Num(id.hpMill) << "," << tablesOf[m.matIndex] << "\n";
             } else {
                 std::cout << std::setw(5) << m.matIndex << "  " << std::left << std::setw(24) << id.name1
-                          << std::setw(10) << id.name2 << std::setw(16)
-                          << (id.materialClass >= 0 && id.materialClass <= 6
-                                  ? kMaterialClasses[id.materialClass]
-                                  : "?")
+                          << std::setw(10) << id.name2 << std::setw(16) << ClassName(id.materialClass)
                           << std::right << std::setw(5) << tablesOf[m.matIndex] << " tables\n";
             }
         }
