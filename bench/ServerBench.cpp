@@ -1,8 +1,8 @@
 // The server's lookups against what they cannot beat, measured in the same run:
 //
 //   server    the FeedSpeedClass member, as a host calls it (object and connection kept)
-//   baseline  the same two point queries (data-format flag, table record) as prepared
-//             statements on one open connection, plus the decode and the row choice
+//   baseline  the same two library queries the server runs (ReadDataFormat, FindSFRecord) on
+//             one open connection, plus the decode and the row choice
 //   map       the same answer from an in-memory map of decoded tables (the limit)
 //
 // on the staged starter library and on a generated large library of 100,000 tables made of the
@@ -15,7 +15,8 @@
 #include "server/FeedSpeedClass.h"
 
 #include "library/Database.h"
-#include "library/LibrarySchema.h"
+#include "library/LibraryQueries.h"
+#include "library/LibraryRecords.h"
 #include "library/SFLib.h"
 #include "library/SpeedFeedTable.h"
 #include "platform/Registry.h"
@@ -30,6 +31,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <unordered_map>
 
@@ -68,34 +70,32 @@ std::string LargeFolder() {
     std::string file = folder + "material.mdb";
     if (fs::exists(file)) {
         Connection c = Connection::OpenFile(file, OpenMode::ReadOnly);
-        Statement st = c.Query("SELECT COUNT(*) FROM SFTABLE");
-        if (st.Next() && st.ColumnInt64(0) >= kLargeTables) return folder;
+        if (TableRowCount(c, "SFTABLE") >= kLargeTables) return folder;
     }
     fs::create_directories(folder);
     fs::copy_file(std::string(ZELBRIN_STAGE_DIR) + "/data/material.mdb", file,
                   fs::copy_options::overwrite_existing);
     Connection c = Connection::OpenFile(file, OpenMode::ReadWrite);
-    std::vector<int> sources;
-    {
-        Statement st = c.Query("SELECT MATINDEX FROM MATTABLE ORDER BY MATINDEX");
-        while (st.Next())
-            sources.push_back(static_cast<int>(st.ColumnInt64(0)));
-    }
-    auto count = [&] {
-        Statement st = c.Query("SELECT COUNT(*) FROM SFTABLE");
-        st.Next();
-        return st.ColumnInt64(0);
-    };
+    // The starter's tables, read once and grouped by material in material order (a material
+    // without tables stays in the round and adds none).
+    std::map<int, std::vector<SFTableRow>> tablesOf;
+    ForEachSFRow(c, {}, [&](const SFTableRow& row) { tablesOf[row.matIndex].push_back(row); });
+    std::vector<const std::vector<SFTableRow>*> sources;
+    for (const LibraryMaterial& m : LibraryMaterials(c))
+        sources.push_back(&tablesOf[m.matIndex]);
+    int count = TableRowCount(c, "SFTABLE");
     int next = 1000;
     Transaction t(c);
-    for (std::size_t k = 0; count() < kLargeTables; ++k, ++next) {
-        int source = sources[k % sources.size()];
-        c.Execute("INSERT INTO MATTABLE (MATINDEX, NAME1, CLASS) VALUES (?, ?, 0)",
-                  {next, "Generated " + std::to_string(next)});
-        c.Execute("INSERT INTO SFTABLE SELECT ?, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, "
-                  "EMILLRATIOS "
-                  "FROM SFTABLE WHERE MATINDEX=?",
-                  {next, source});
+    for (std::size_t k = 0; count < kLargeTables; ++k, ++next) {
+        LibraryMaterial generated;
+        generated.matIndex = next;
+        generated.identity.name1 = "Generated " + std::to_string(next);
+        InsertMaterial(c, generated);
+        for (SFTableRow row : *sources[k % sources.size()]) {
+            row.matIndex = next;
+            InsertSFRow(c, row);
+            ++count;
+        }
     }
     t.Commit();
     return folder;
@@ -129,9 +129,11 @@ Library& Large() {
 void LoadMaterials(Library& lib) {
     if (!lib.materials.empty()) return;
     Connection c = Connection::OpenFile(lib.dataFolder + "material.mdb", OpenMode::ReadOnly);
-    Statement st = c.Query("SELECT DISTINCT MATINDEX FROM SFTABLE ORDER BY MATINDEX");
-    while (st.Next())
-        lib.materials.push_back(static_cast<int>(st.ColumnInt64(0)));
+    // The materials that have tables, in order (rows come ordered by material).
+    ForEachSFRow(c, {}, [&](const SFTableRow& row) {
+        if (lib.materials.empty() || lib.materials.back() != row.matIndex)
+            lib.materials.push_back(row.matIndex);
+    });
 }
 
 // A server object on the library, found as a host finds it: through the editor's entry.
@@ -170,21 +172,15 @@ struct Baseline {
     Connection c;
 
     double Lookup(const Key& k, Op op, double& d2) {
-        {
-            Statement st = c.Query("SELECT DATAFORMAT FROM HEADERTABLE LIMIT 1");
-            SFDataFormat = st.Next() ? static_cast<int>(st.ColumnInt64(0)) : 0;
-        }
-        Statement st =
-            c.Query("SELECT ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE MATINDEX=? AND "
-                    "CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME LIMIT 1",
-                    {k.mat, k.cls, op == Op::Drill ? 11 : 9});
-        if (!st.Next()) return 0;
-        SFTexts texts{st.ColumnText(0), st.ColumnText(1), st.ColumnText(2)};
-        std::string ratios = st.ColumnText(3);
+        SFDataFormat = ReadDataFormat(c).value_or(SFFormatBinary);
+        std::optional<SFRecord> record = FindSFRecord(c, k.mat, k.cls, OpIndex(op), "");
+        if (!record) return 0;
         SpeedFeedTable t;
-        LoadSFData(texts, t);
-        return Answer(t, op, ratios, d2);
+        LoadSFData(record->texts, t);
+        return Answer(t, op, record->emillRatios, d2);
     }
+
+    static int OpIndex(Op op) { return op == Op::Drill ? 11 : 9; }
 
     static double Answer(const SpeedFeedTable& t, Op op, const std::string& ratios, double& d2) {
         int r = 0;
@@ -248,15 +244,10 @@ void MapLookup(benchmark::State& state, Library* lib, Op op) {
     for (const Key& k : keys) {
         std::uint64_t id = (std::uint64_t(k.mat) << 16) | std::uint64_t(k.cls);
         if (map.count(id)) continue;
-        Statement st =
-            base.c.Query("SELECT ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE MATINDEX=? AND "
-                         "CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME LIMIT 1",
-                         {k.mat, k.cls, op == Op::Drill ? 11 : 9});
         Entry e;
-        if (st.Next()) {
-            SFTexts texts{st.ColumnText(0), st.ColumnText(1), st.ColumnText(2)};
-            LoadSFData(texts, e.table);
-            e.ratios = st.ColumnText(3);
+        if (std::optional<SFRecord> record = FindSFRecord(base.c, k.mat, k.cls, Baseline::OpIndex(op), "")) {
+            LoadSFData(record->texts, e.table);
+            e.ratios = record->emillRatios;
         }
         map.emplace(id, std::move(e));
     }
@@ -293,18 +284,10 @@ void BareSFData(benchmark::State& state, Library* lib) {
     for (auto _ : state) {
         const Key& k = keys[n++ & 4095];
         Connection c = Connection::Open(cs, OpenMode::ReadOnly);
-        {
-            Statement st = c.Query("SELECT DATAFORMAT FROM HEADERTABLE LIMIT 1");
-            benchmark::DoNotOptimize(st.Next());
-        }
-        Statement st =
-            c.Query("SELECT ROWDATA, COLDATA, SFDATA FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND "
-                    "OPINDEX=? AND TOOLNAME=?",
-                    {k.mat, k.cls, 11, std::string("HSS")});
-        if (st.Next()) {
-            std::string cells = st.ColumnText(2);
-            benchmark::DoNotOptimize(cells);
-        }
+        std::optional<int> format = ReadDataFormat(c);
+        benchmark::DoNotOptimize(format);
+        std::optional<SFRecord> record = FindSFRecord(c, k.mat, k.cls, 11, "HSS");
+        benchmark::DoNotOptimize(record);
     }
 }
 
