@@ -133,7 +133,6 @@ public:
 
 private:
     class Routine;
-    friend class Routine;
 
     // Diagnostics.
     bool DiagnosticsOn() const noexcept { return superDebugMode_ || debugMode_ || logMode_; }

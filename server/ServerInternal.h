@@ -19,13 +19,13 @@ namespace zb {
 class FeedSpeedClass::Routine {
 public:
     Routine(FeedSpeedClass& owner, const char* name, const char* options = "RA")
-        : owner_(owner), proc_(std::string("ZELBRIN32-") + name, options),
-          resumeOnIgnore_(std::string_view(options).find('I') != std::string_view::npos) {
+        : owner_(owner), proc_(std::string("ZELBRIN32-") + name, options) {
+        // The procedure hands its own options to the handler.
         proc_.handler(
             [this](const std::string& location, const RuntimeError& error, const std::string& opts) {
                 std::string answer = owner_.ReportError(location, error, opts, raised_);
                 if (answer == "R") return answer;
-                if (answer == "I" && resumeOnIgnore_) return answer;
+                if (answer == "I" && opts.find('I') != std::string::npos) return answer;
                 return std::string();
             });
     }
@@ -46,7 +46,6 @@ private:
     FeedSpeedClass& owner_;
     Procedure proc_;
     std::optional<RuntimeError> raised_;
-    bool resumeOnIgnore_;
 };
 
 // Runs a public member's body and passes over whatever failure reaches it: no member ever
