@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 
 #include <memory>
 
@@ -25,9 +24,6 @@ WidgetPromptService::~WidgetPromptService() {
 
 PromptForm* WidgetPromptService::FirstPromptWindow() const {
     return firstPrompt_;
-}
-ErrorForm* WidgetPromptService::ErrorWindowForm() const {
-    return errorForm_;
 }
 
 PromptReply WidgetPromptService::Prompt(const PromptRequest& request) {

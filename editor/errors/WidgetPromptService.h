@@ -32,7 +32,6 @@ public:
     // The depth of open prompts and the windows in use (tests).
     int PromptDepth() const { return depth_; }
     PromptForm* FirstPromptWindow() const;
-    ErrorForm* ErrorWindowForm() const;
 
 private:
     int depth_ = 0;

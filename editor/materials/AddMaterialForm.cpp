@@ -7,7 +7,6 @@
 #include "editor/materials/MaterialGrid.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
-#include "editor/shell/Keys.h"
 #include "editor/shell/LanguageTexts.h"
 #include "library/GuardedSteps.h"
 #include "library/LibraryQueries.h"

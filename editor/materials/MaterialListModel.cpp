@@ -3,7 +3,6 @@
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/ErrorTrap.h"
 #include "editor/shell/LanguageTexts.h"
-#include "editor/shell/RunFlags.h"
 #include "library/GuardedSteps.h"
 #include "library/LibraryQueries.h"
 #include "library/MaterialRecords.h"

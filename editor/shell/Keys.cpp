@@ -84,15 +84,6 @@ int ShiftState(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
-int QtKeyFromVirtual(int keyCode) {
-    if ((keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z')) return keyCode;
-    if (keyCode >= VkNumpad0 && keyCode <= VkNumpad0 + 9) return Qt::Key_0 + (keyCode - VkNumpad0);
-    if (keyCode >= VkF1 && keyCode <= VkF24) return Qt::Key_F1 + (keyCode - VkF1);
-    for (auto [qt, vk] : kKeys)
-        if (vk == keyCode) return qt;
-    return 0;
-}
-
 QString KeyText(int keyCode, int shift) {
     bool s = shift & ShiftMask, c = shift & CtrlMask, a = shift & AltMask;
     QString modifier;

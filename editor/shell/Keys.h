@@ -53,9 +53,6 @@ int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier
 int VirtualKeyCode(const QKeyEvent* event);
 int ShiftState(Qt::KeyboardModifiers modifiers);
 
-// The Qt key of a virtual-key number (for sending key strokes and for tests).
-int QtKeyFromVirtual(int keyCode);
-
 // The name of a key stroke: "ctrl a", "escape", "shift alt f4"; "" for a plain letter.
 QString KeyText(int keyCode, int shift);
 

@@ -224,17 +224,17 @@ void MaterialLibraryForm::BuildMenus() {
         m->installEventFilter(this);
         return m;
     };
-    fileMenu_ = menu(menuBar()->addMenu(QStringLiteral("&File")), "ID_FileMenu",
-                     {"ID_New", "ID_Delete", nullptr, "ID_Install", nullptr, "ID_Print", "ID_Close"});
-    fileMenu_->setObjectName(QStringLiteral("FileMenu"));
-    editMenu_ = menu(menuBar()->addMenu(QStringLiteral("&Edit")), "ID_EditMenu",
-                     {"ID_Find", "ID_Copy", "ID_Paste", nullptr, "ID_AddTool", "ID_DeleteTool", "ID_AddClass",
-                      "ID_DeleteClass", nullptr, "ID_AxialDocTable", "ID_GlobalChange", nullptr,
-                      "ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn"});
-    editMenu_->setObjectName(QStringLiteral("EditMenu"));
-    helpMenu_ =
+    QMenu* fileMenu = menu(menuBar()->addMenu(QStringLiteral("&File")), "ID_FileMenu",
+                           {"ID_New", "ID_Delete", nullptr, "ID_Install", nullptr, "ID_Print", "ID_Close"});
+    fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    QMenu* editMenu = menu(menuBar()->addMenu(QStringLiteral("&Edit")), "ID_EditMenu",
+                           {"ID_Find", "ID_Copy", "ID_Paste", nullptr, "ID_AddTool", "ID_DeleteTool",
+                            "ID_AddClass", "ID_DeleteClass", nullptr, "ID_AxialDocTable", "ID_GlobalChange",
+                            nullptr, "ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn"});
+    editMenu->setObjectName(QStringLiteral("EditMenu"));
+    QMenu* helpMenu =
         menu(menuBar()->addMenu(QStringLiteral("&Help")), "ID_Help", {"ID_helpcontents", "ID_helpabout"});
-    helpMenu_->setObjectName(QStringLiteral("HelpMenu"));
+    helpMenu->setObjectName(QStringLiteral("HelpMenu"));
     // The pop-up menus serve as context menus and never stand on the menu bar.
     popup1_ = menu(new QMenu(this), "ID_PopupMenu1", {"ID_Delete"});
     popup1_->setObjectName(QStringLiteral("ID_PopupMenu1"));
@@ -329,7 +329,6 @@ void MaterialLibraryForm::BuildTabs() {
 }
 
 void MaterialLibraryForm::SetCaptions() {
-    Procedure proc{"ZELBRIN-SetCaptions", "RI"};
     const std::pair<const char*, int> tools[] = {
         {"ID_Print", 62}, {"ID_Install", 56}, {"ID_Close", 45}, {"ID_Delete", 46}, {"ID_Find", 844}};
     for (auto [id, text] : tools)

@@ -102,9 +102,6 @@ private:
     MaterialGrid* matGrid_ = nullptr;
     QLabel* qpxLabel_ = nullptr;
     QToolBar* toolBar_ = nullptr;
-    QMenu* fileMenu_ = nullptr;
-    QMenu* editMenu_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
     QMenu* popup1_ = nullptr;
     QMenu* popup2_ = nullptr;
     std::map<QString, QAction*> tools_; // by lower-case ID
