@@ -11,8 +11,6 @@
 #include "library/GuardedSteps.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QLocale>
 #include <QThread>
 
 #include <chrono>
@@ -122,8 +120,7 @@ QString ErrorTrap(const QString& location, const RuntimeError& error, const QStr
         request.program =
             ProgramSettings.ProgramTitle.isEmpty() ? LangText(579) : ProgramSettings.ProgramTitle;
         request.exeFile = exe.path;
-        if (FileExists(exe.path.toStdString()))
-            request.fileDate = QLocale().toString(QFileInfo(exe.path).lastModified(), QLocale::ShortFormat);
+        if (FileExists(exe.path.toStdString())) request.fileDate = ExecutableDateText();
         request.location = location;
         request.errorNumber = number;
         request.description = Description(error);

@@ -48,12 +48,13 @@ protected:
 } // namespace
 
 QString FindHelpFile(const QString& languageFolder, const QString& programFolder) {
-    for (const QString& folder : {languageFolder, programFolder + "LANG/ENGLISH/"}) {
+    const QString english = LanguageFolder(programFolder, QStringLiteral("ENGLISH"));
+    for (const QString& folder : {languageFolder, english}) {
         if (folder.isEmpty()) continue;
         std::string found = FindNoCase(folder.toStdString());
         if (!found.empty() && found.back() != '/') found += '/';
-        std::string path = JoinNoCase(found, "zelbrin.html");
-        if (FileExists(path)) return QString::fromStdString(path);
+        QString path = FileInFolder(QString::fromStdString(found), "zelbrin.html");
+        if (FileExists(path.toStdString())) return path;
     }
     return {};
 }

@@ -31,7 +31,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -360,8 +359,7 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
     proc.step([&] { commandLine_ = commandLine; });
     // 2. The English texts beside the program (a development run has its own folder).
     proc.step([&] {
-        if (Executable().folder.toUpper().endsWith(QLatin1String("/SOURCE/")))
-            SetCurrentFolder(DevelopmentFolder().toStdString());
+        if (IsSourceFolder(Executable().folder)) SetCurrentFolder(DevelopmentFolder().toStdString());
         end = !LoadModuleTextFile(EnglishTextFile());
     });
     if (end) return Ended(1);
@@ -589,11 +587,8 @@ int MaterialLibraryForm::LinkExecute(const QString& command) {
 }
 
 QString MaterialLibraryForm::AboutText() const {
-    const ProgramExecutable& exe = Executable();
-    QFileInfo info(exe.path);
-    QString date = info.exists() ? QLocale().toString(info.lastModified(), QLocale::ShortFormat) : QString();
-    return LangText(399) + ProgramSettings.ProgramTitle + "\n" + LangText(284) + exe.path + "\n" +
-           LangText(195) + date;
+    return LangText(399) + ProgramSettings.ProgramTitle + "\n" + LangText(284) + Executable().path + "\n" +
+           LangText(195) + ExecutableDateText();
 }
 
 void MaterialLibraryForm::ShowAbout() {

@@ -49,35 +49,24 @@ QString Normalized(const QString& folder) {
     return Q(NormalizeFolder(S(folder)));
 }
 
-QString Join(const QString& folder, const char* name) {
-    return Q(JoinNoCase(S(folder), name));
-}
-
 QString ReadFrom(const QString& file, const char* section, const char* key, const QString& defaultText = {}) {
     return Q(ReadIniSetting(S(file), section, key, S(defaultText)));
 }
 
-// A folder below the program folder, each part found without regard to letter case.
-QString SubFolder(const QString& base, const QString& first, const QString& second) {
-    std::string path = FindNoCase(S(base) + S(first));
-    path = FindNoCase(path + "/" + S(second));
-    return Normalized(Q(path));
-}
-
 bool HasLanguageFile(const QString& folder) {
-    return FileExists(S(Join(folder, "zelbrin.txt")));
+    return FileExists(S(FileInFolder(folder, "zelbrin.txt")));
 }
 
 // The language folder and its texts, falling back to English and then to the program folder.
 bool ChooseLanguageFolder(const QString& language) {
     ProgramSettingsRecord& ps = ProgramSettings;
-    const QString candidates[] = {SubFolder(ps.ProgramPath, "LANG", language),
-                                  SubFolder(ps.ProgramPath, "LANG", "ENGLISH"), ps.ProgramPath};
+    const QString candidates[] = {LanguageFolder(ps.ProgramPath, language),
+                                  LanguageFolder(ps.ProgramPath, QStringLiteral("ENGLISH")), ps.ProgramPath};
     for (const QString& folder : candidates) {
         WriteLogLine("Pathname.Language=" + folder);
         if (HasLanguageFile(folder)) {
             ps.LanguagePath = folder;
-            return LoadModuleTextFile(Join(folder, "zelbrin.txt"));
+            return LoadModuleTextFile(FileInFolder(folder, "zelbrin.txt"));
         }
         WriteLogLine(folder + "zelbrin.txt not found!");
     }
@@ -100,8 +89,27 @@ void SetProgramExecutable(const QString& path) {
     e.name = info.completeBaseName();
 }
 
+QString ExecutableDateText() {
+    QFileInfo info(Executable().path);
+    return info.exists() ? QLocale().toString(info.lastModified(), QLocale::ShortFormat) : QString();
+}
+
+QString FileInFolder(const QString& folder, const char* name) {
+    return Q(JoinNoCase(S(folder), name));
+}
+
+QString LanguageFolder(const QString& programFolder, const QString& language) {
+    std::string path = FindNoCase(S(programFolder) + "LANG");
+    path = FindNoCase(path + "/" + S(language));
+    return Normalized(Q(path));
+}
+
+bool IsSourceFolder(const QString& folder) {
+    return folder.toUpper().endsWith(QLatin1String("/SOURCE/"));
+}
+
 QString SettingsFile() {
-    return Join(ProgramSettings.WorkingPath, "settings.ini");
+    return FileInFolder(ProgramSettings.WorkingPath, "settings.ini");
 }
 
 QString ReadSetting(const char* section, const char* key, const QString& defaultText) {
@@ -121,15 +129,15 @@ QString DevelopmentFolder() {
 bool FindWorkingFolder() {
     const ProgramExecutable& exe = Executable();
     ProgramSettingsRecord& ps = ProgramSettings;
-    DevelopmentRun = exe.folder.toUpper().endsWith("/SOURCE/");
+    DevelopmentRun = IsSourceFolder(exe.folder);
     QString current = Q(CurrentFolder());
     if (DevelopmentRun) {
         ps.WorkingPath = DevelopmentFolder();
-    } else if (FileExists(S(Join(current, "settings.ini")))) {
+    } else if (FileExists(S(FileInFolder(current, "settings.ini")))) {
         ps.WorkingPath = Normalized(current);
     } else {
         ps.WorkingPath = exe.folder;
-        if (!FileExists(S(Join(ps.WorkingPath, "settings.ini")))) {
+        if (!FileExists(S(FileInFolder(ps.WorkingPath, "settings.ini")))) {
             ErrorMessage("settings.ini does not exist in the " + S(exe.folder) + " folder.");
             return false;
         }
@@ -171,7 +179,8 @@ bool LoadProgramSettings(const RegionalSettings& regional, bool anotherEditorRun
     QString folder = Normalized(ReadFrom(file, "settings", "working directory"));
     if (folder.isEmpty()) folder = ps.WorkingPath;
     if (folder != ps.WorkingPath) {
-        QString second = Normalized(ReadFrom(Join(folder, "settings.ini"), "settings", "working directory"));
+        QString second =
+            Normalized(ReadFrom(FileInFolder(folder, "settings.ini"), "settings", "working directory"));
         folder = second.isEmpty() ? folder : second;
     }
     ps.WorkingPath = folder;

@@ -62,6 +62,21 @@ struct ProgramExecutable {
 const ProgramExecutable& Executable();
 void SetProgramExecutable(const QString& path);
 
+// The executable's date and time as the error window and About show them (the locale's short
+// format); "" when the file is not there.
+QString ExecutableDateText();
+
+// A file of a folder, its name found without regard to letter case.
+QString FileInFolder(const QString& folder, const char* name);
+
+// A language folder below a program folder: <programFolder>LANG/<language>/, each part found
+// without regard to letter case (kept as written where none exists).
+QString LanguageFolder(const QString& programFolder, const QString& language);
+
+// Whether a folder (with its final "/") is named SOURCE in any letter case: the program or
+// working folder of a development run.
+bool IsSourceFolder(const QString& folder);
+
 // settings.ini of the working folder (found without regard to letter case).
 QString SettingsFile();
 

@@ -11,7 +11,6 @@
 #include "library/GuardedSteps.h"
 #include "library/NumberFormat.h"
 #include "library/Settings.h"
-#include "platform/Paths.h"
 #include "platform/SystemFolders.h"
 
 namespace zb {
@@ -20,10 +19,6 @@ namespace {
 
 Connection gLibrary;
 int gCloser = 0;
-
-std::string InFolder(const QString& folder, const char* name) {
-    return JoinNoCase(folder.toStdString(), name);
-}
 
 } // namespace
 
@@ -42,12 +37,8 @@ void CloseLibraryConnection() noexcept {
 }
 
 QString EnglishTextFile() {
-    const QString folder = Executable().folder.toUpper().endsWith(QLatin1String("/SOURCE/"))
-                               ? DevelopmentFolder()
-                               : Executable().folder;
-    std::string path = FindNoCase(folder.toStdString() + "LANG");
-    path = FindNoCase(path + "/ENGLISH");
-    return QString::fromStdString(JoinNoCase(path + "/", "zelbrin.txt"));
+    const QString folder = IsSourceFolder(Executable().folder) ? DevelopmentFolder() : Executable().folder;
+    return FileInFolder(LanguageFolder(folder, QStringLiteral("ENGLISH")), "zelbrin.txt");
 }
 
 StartupResult InitializeSystem(Procedure& proc) {
@@ -68,9 +59,7 @@ StartupResult InitializeSystem(Procedure& proc) {
     });
     if (end) return StartupResult::End;
     proc.step([&] {
-        if (QString::fromStdString(NormalizeFolder(CurrentFolder()))
-                .toUpper()
-                .endsWith(QLatin1String("/SOURCE/"))) {
+        if (IsSourceFolder(QString::fromStdString(NormalizeFolder(CurrentFolder())))) {
             ErrorMessage(LangText(534));
             end = true;
         }
@@ -93,21 +82,22 @@ void CheckForSystemUpgrade() {
             return;
         }
         if (program.isEmpty()) return;
-        std::string english = FindNoCase(FindNoCase(program.toStdString() + "LANG") + "/ENGLISH") + "/";
-        if (FileExists(InFolder(program, "zelbrin.txt")) && FileExists(JoinNoCase(english, "zelbrin.txt"))) {
+        const QString english = LanguageFolder(program, QStringLiteral("ENGLISH"));
+        if (FileExists(FileInFolder(program, "zelbrin.txt").toStdString()) &&
+            FileExists(FileInFolder(english, "zelbrin.txt").toStdString())) {
             for (const char* name : {"zelbrin.txt", "zelbrin.hlp", "gantrel.hlp", "api.doc"}) {
-                std::string path = InFolder(program, name);
+                std::string path = FileInFolder(program, name).toStdString();
                 if (FileExists(path)) KillFile(path);
             }
         }
         // Only the retired Windows program of that name; a program built for this system is kept.
-        std::string gantrel = InFolder(program, "gantrel.exe");
+        std::string gantrel = FileInFolder(program, "gantrel.exe").toStdString();
         if (FileExists(gantrel)) KillFile(gantrel);
     });
 }
 
 bool TemplateHidden() {
-    return TextValue(ReadSetting("settings", "1212 hidden").toStdString()) != 0;
+    return ReadIniNumber(SettingsFile().toStdString(), "settings", "1212 hidden") != 0;
 }
 
 } // namespace zb
