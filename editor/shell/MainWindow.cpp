@@ -370,7 +370,8 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
         QCoreApplication::processEvents();
     });
     // 4. Settings, language texts and the library connection.
-    if (InitializeSystem(proc) == StartupResult::End) return Ended(1);
+    QString socketPath;
+    if (InitializeSystem(proc, socketPath) == StartupResult::End) return Ended(1);
     // 5. Files of older installations.
     proc.step([&] { CheckForSystemUpgrade(); });
     // 6. The pop-up menus are built apart from the menu bar (BuildMenus).
@@ -404,10 +405,8 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
         ShowHourglass();
     });
     // 12. One editor at a time: a second start brings the first to the front and ends.
-    QString socketPath;
     bool otherInstance = false;
     proc.step([&] {
-        socketPath = CommandSocketPath(Executable().name);
         int waitMs = 0;
         if (commandLine_.Has(QStringLiteral("/RESTART"))) {
             commandLine_.Remove(QStringLiteral("/RESTART"));

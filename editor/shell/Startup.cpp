@@ -41,7 +41,7 @@ QString EnglishTextFile() {
     return FileInFolder(LanguageFolder(folder, QStringLiteral("ENGLISH")), "zelbrin.txt");
 }
 
-StartupResult InitializeSystem(Procedure& proc) {
+StartupResult InitializeSystem(Procedure& proc, QString& socketPath) {
     bool end = false;
     proc.step([&] { ShowHourglass(); });
     proc.step([&] { GetWindowsVersion(); });
@@ -54,7 +54,8 @@ StartupResult InitializeSystem(Procedure& proc) {
     proc.step([&] { end = !FindWorkingFolder(); });
     if (end) return StartupResult::End;
     proc.step([&] {
-        bool running = IsCommandSocketLive(CommandSocketPath(Executable().name));
+        socketPath = CommandSocketPath(Executable().name);
+        bool running = IsCommandSocketLive(socketPath);
         end = !LoadProgramSettings(RegionalSettings::FromSystem(), running);
     });
     if (end) return StartupResult::End;

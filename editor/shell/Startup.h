@@ -31,8 +31,9 @@ enum class StartupResult { Continue, End, Left };
 // system, system folders, button captions, title and version, working folder, settings and
 // language texts, the SOURCE-folder check, vendor details and the library connection.
 // End: a message was shown and the editor must end. Left: the user left the start-up at a
-// failing step.
-StartupResult InitializeSystem(Procedure& proc);
+// failing step. socketPath receives this editor's command socket (empty when there is no
+// private folder for it), worked out once for the run when the settings are read.
+StartupResult InitializeSystem(Procedure& proc, QString& socketPath);
 
 // Removes files of the layout before language folders ("current version" not -1), or writes
 // the version into "current version" when it reads -1. Failures are ignored.
