@@ -5,6 +5,7 @@
 #include "editor/shell/LanguageTexts.h"
 #include "library/GuardedSteps.h"
 #include "library/LibraryQueries.h"
+#include "library/MaterialListPosition.h"
 #include "library/MaterialRecords.h"
 #include "library/NumberFormat.h"
 #include "platform/VbNumbers.h"
@@ -96,6 +97,10 @@ int MaterialListModel::columnCount(const QModelIndex& parent) const {
 
 void MaterialListModel::ReadRow(int row, Row& into) const {
     records_.Move(row);
+    CopyCurrent(into);
+}
+
+void MaterialListModel::CopyCurrent(Row& into) const {
     for (int c = 0; c < ColumnCount; ++c)
         if (*kFields[c]) into.values[static_cast<std::size_t>(c)] = records_.Field(kFields[c]);
     into.failed = false;
@@ -165,9 +170,10 @@ int MaterialListModel::MaterialIndexAt(int row) const {
 }
 
 std::optional<int> MaterialListModel::RowOfMaterial(int matIndex) const {
-    for (int r = 0; r < rowCount(); ++r)
-        if (MaterialIndexAt(r) == matIndex) return r;
-    return std::nullopt;
+    if (!records_.IsOpen()) return std::nullopt;
+    std::optional<int> row = MaterialListPosition(connection_, hideTemplate_, matIndex);
+    if (row && *row >= rowCount()) return std::nullopt;
+    return row;
 }
 
 QVariant MaterialListModel::data(const QModelIndex& index, int role) const {
@@ -297,7 +303,8 @@ bool MaterialListModel::WriteField(int row, int column, const Variant& value) {
         const Variant& current = records_.Field(field);
         Row& shown = const_cast<Row&>(RowAt(row));
         if (!shown.failed && !(current == shown.values[static_cast<std::size_t>(column)])) {
-            ReadRow(row, shown);
+            // The move has just read the stored row: the grid shows it from there.
+            CopyCurrent(shown);
             emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
             throw RuntimeError(ErrDbUpdateConflict);
         }
@@ -305,6 +312,11 @@ bool MaterialListModel::WriteField(int row, int column, const Variant& value) {
         records_.Update();
         written = true;
     });
+    // The update has read the row back as stored; only a failed write leaves it to be read again.
+    if (written && IgnoreFailure([&] { CopyCurrent(rows_[row]); })) {
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        return true;
+    }
     RowChanged(row);
     return written;
 }

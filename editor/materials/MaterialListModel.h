@@ -63,7 +63,8 @@ public:
     QString Text(int row, int column) const;
     // MATINDEX of a row; 0 when it cannot be read.
     int MaterialIndexAt(int row) const;
-    // The row showing a material (reads rows until it is found).
+    // The row showing a material as the library lists it now (right after Open or Refresh),
+    // found with one statement without reading the rows.
     std::optional<int> RowOfMaterial(int matIndex) const;
     // How many rows have been read from the library so far.
     int LoadedRowCount() const { return static_cast<int>(rows_.size()); }
@@ -80,7 +81,10 @@ private:
         bool failed = false;
     };
     const Row& RowAt(int row) const;
+    // Moves the record set to the row and copies it.
     void ReadRow(int row, Row& into) const;
+    // The record set's current row, as it was last read, into a row of the grid.
+    void CopyCurrent(Row& into) const;
     void ReportReadFailure(int row) const;
     bool WriteField(int row, int column, const Variant& value);
     void RowChanged(int row);
