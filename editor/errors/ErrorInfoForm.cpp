@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,9 +77,7 @@ ErrorInfoForm::ErrorInfoForm(const ErrorInfoRequest& request, QWidget* parent)
     for (QWidget* w :
          std::initializer_list<QWidget*>{nameField_, phoneField_, faxField_, okButton_, cancelButton_})
         check->Watch(w);
-    // Key preview: the shared keyboard commands see every key first.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    InstallKeyPreview(this);
 
     setFixedWidth(px(6975 - 120));
     setFixedHeight(LayoutHeight(this));
@@ -124,12 +121,6 @@ void ErrorInfoForm::Cancel() {
     ok_ = false;
     answered_ = true;
     emit Answered();
-}
-
-bool ErrorInfoForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && KeyFunctionsConsumed(this, static_cast<QKeyEvent*>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }
 
 void ErrorInfoForm::closeEvent(QCloseEvent* event) {

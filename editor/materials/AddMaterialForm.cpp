@@ -47,6 +47,7 @@ AddMaterialForm::AddMaterialForm(Connection& connection, const QString& sourceNa
     setWindowTitle(LangText(113));
     auto* grid = new QGridLayout;
     int line = 0;
+    InstallKeyPreview(this);
     // Enter/Up/Down move between the fields; this form's own filter, installed after it, runs first.
     auto* keyCheck = new KeyCheckFilter(this);
     auto field = [&](QWidget* control, const char* name, int labelText) {
@@ -193,7 +194,6 @@ bool AddMaterialForm::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
     if (control && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (KeyFunctionsConsumed(this, key)) return true;
         if (key->key() == Qt::Key_Escape) {
             cancelButton_->click();
             return true;

@@ -92,6 +92,7 @@ HelpForm::HelpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_->setObjectName(QStringLiteral("HelpText"));
     browser_->setOpenExternalLinks(true);
     browser_->installEventFilter(this);
+    InstallKeyPreview(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
@@ -119,9 +120,7 @@ void HelpForm::ShowPage(const QString& file, int topic) {
 
 bool HelpForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (KeyFunctionsConsumed(this, key)) return true;
-        if (key->key() == Qt::Key_Escape) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             close();
             return true;
         }

@@ -7,13 +7,43 @@
 #include "editor/shell/RunFlags.h"
 #include "library/GuardedSteps.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
 
 namespace zb {
 
 namespace {
 KeyAction gAbout;
 KeyAction gDebugSwitch;
+
+// Watches the application's key presses for the controls of one window.
+class KeyPreviewFilter : public QObject {
+public:
+    explicit KeyPreviewFilter(QWidget* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (lastKeyEvent_ == key && lastKeyTarget_ && widget != lastKeyTarget_ &&
+            widget->isAncestorOf(lastKeyTarget_)) {
+            lastKeyTarget_ = widget;
+            return false;
+        }
+        lastKeyEvent_ = key;
+        lastKeyTarget_ = widget;
+        return KeyFunctionsConsumed(window_, key);
+    }
+
+private:
+    QWidget* window_;
+    const void* lastKeyEvent_ = nullptr;
+    QPointer<QWidget> lastKeyTarget_;
+};
 } // namespace
 
 void SetAboutAction(KeyAction action) {
@@ -44,6 +74,11 @@ void KeyFunctions(QWidget* window, int& keyCode, int& shift) {
             EscapeFlag = true;
         }
     });
+}
+
+void InstallKeyPreview(QWidget* window) {
+    if (!window || !QCoreApplication::instance()) return;
+    QCoreApplication::instance()->installEventFilter(new KeyPreviewFilter(window));
 }
 
 bool KeyFunctionsConsumed(QWidget* window, const QKeyEvent* event) {

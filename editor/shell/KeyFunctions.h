@@ -17,6 +17,12 @@ void KeyFunctions(QWidget* window, int& keyCode, int& shift);
 // Runs KeyFunctions for a Qt key event; answers true when the key was consumed.
 bool KeyFunctionsConsumed(QWidget* window, const QKeyEvent* event);
 
+// Key preview: the window sees the key presses of all its controls before they do and runs
+// KeyFunctions on them, once per key stroke (a key a control leaves unaccepted travels on to
+// its parents as the same event; only its first receiver counts). A consumed key goes no
+// further. The filter is a child of the window and goes with it.
+void InstallKeyPreview(QWidget* window);
+
 using KeyAction = std::function<void(QWidget* window)>;
 // "ctrl a" (the About notice) and "ctrl d" (switching debug mode); empty: the key passes on.
 void SetAboutAction(KeyAction action);

@@ -31,7 +31,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -183,6 +182,8 @@ MaterialLibraryForm::MaterialLibraryForm(QWidget* parent) : QMainWindow(parent) 
     channel_ = new CommandServer([this](const QString& command) { return LinkExecute(command); }, this);
     SetAboutAction([this](QWidget*) { ShowAbout(); });
     InstallHelpKey();
+    InstallKeyPreview(this);
+    // A click on a disabled tool or menu item beeps (eventFilter).
     qApp->installEventFilter(this);
     SetToolBar();
 }
@@ -596,23 +597,6 @@ void MaterialLibraryForm::ShowAbout() {
 
 bool MaterialLibraryForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        // Key preview: the window sees every key of its controls first, once per key stroke.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != this) break;
-        auto* key = static_cast<QKeyEvent*>(event);
-        // A key a control leaves unaccepted goes on to its parents as the same event: only its
-        // first receiver counts.
-        if (lastKeyEvent_ == key && lastKeyTarget_ && widget != lastKeyTarget_ &&
-            widget->isAncestorOf(lastKeyTarget_)) {
-            lastKeyTarget_ = widget;
-            break;
-        }
-        lastKeyEvent_ = key;
-        lastKeyTarget_ = widget;
-        if (KeyFunctionsConsumed(this, key)) return true;
-        break;
-    }
     case QEvent::MouseButtonPress:
         // A disabled tool cannot be clicked, but its click still beeps.
         if (auto* button = qobject_cast<QToolButton*>(watched); button && !button->isEnabled()) {

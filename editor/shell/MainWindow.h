@@ -14,7 +14,6 @@
 #include "editor/shell/CommandLine.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -114,8 +113,6 @@ private:
     bool closing_ = false;
     // Recorded at the last resize (twips).
     double formHeight_ = 0, formWidth_ = 0, tabHeight_ = 0, tabWidth_ = 0;
-    const void* lastKeyEvent_ = nullptr;
-    QPointer<QWidget> lastKeyTarget_;
 };
 
 } // namespace zb
