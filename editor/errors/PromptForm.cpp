@@ -1,5 +1,6 @@
 #include "editor/errors/PromptForm.h"
 
+#include "editor/dde/WindowCommand.h"
 #include "editor/errors/Prompts.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
@@ -32,6 +33,12 @@ constexpr double kButtonHeight = 375;
 constexpr double kButtonGap = 100;
 constexpr double kButtonPadding = 350;   // added to a caption's printed width
 constexpr double kMinButtonWidth = 1125; // so that "OK" does not get a sliver of a button
+
+// Buttons come and go while the window is in use: a button that is gone (error 340) is passed over.
+std::optional<char> PassOverMissingButton(const RuntimeError& e, int) {
+    if (e.Number() == ErrControlArrayElement) return 'I';
+    return std::nullopt;
+}
 
 // A caption as it prints: "&" marks an access letter, "&&" prints one "&".
 QString PrintedCaption(const QString& caption) {
@@ -136,9 +143,7 @@ QString PromptForm::InputText() const {
 }
 
 int PromptForm::LinkExecute(const QString& command) {
-    qsizetype tab = command.indexOf(QLatin1Char('\t'));
-    QString word = (tab >= 0 ? command.left(tab).trimmed() : command).toLower();
-    QString argument = tab >= 0 ? command.mid(tab + 1) : QString();
+    const auto [word, argument] = ParseCommand(command);
     if (word == QLatin1String("set keys")) {
         if (argument.isEmpty()) return 0; // nothing to set
         setEnabled(false);
@@ -204,10 +209,7 @@ void PromptForm::ClearButtons() {
 
 void PromptForm::SetupControls(const QString& buttonList) {
     Procedure proc{"PROMPT-SetupControls", "RI"};
-    proc.filter([](const RuntimeError& e, int) -> std::optional<char> {
-        if (e.Number() == ErrControlArrayElement) return 'I';
-        return std::nullopt;
-    });
+    proc.filter(PassOverMissingButton);
     ButtonSpec parsed;
     proc.step([&] {
         ClearButtons();
@@ -320,10 +322,7 @@ int PromptForm::WaitForAnswer() {
 void PromptForm::PressButton(int number) {
     if (!waiting_ || answer_ >= 0) return;
     Procedure proc{"PROMPT-OptionButton_Click", "RI"};
-    proc.filter([](const RuntimeError& e, int) -> std::optional<char> {
-        if (e.Number() == ErrControlArrayElement) return 'I';
-        return std::nullopt;
-    });
+    proc.filter(PassOverMissingButton);
     proc.step([&] { ClearButtons(); });
     proc.step([&] { SetScreenMousePointer(rememberedPointer_); });
     proc.step([&] {
@@ -342,10 +341,7 @@ bool PromptForm::HandleKey(QKeyEvent* event) {
         return true;
     }
     if (key == Qt::Key_Escape) {
-        if (cancelButton_)
-            PressButton(cancelButton_);
-        else if (ButtonCount() == 1)
-            PressButton(1);
+        PressEscapeButton();
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -383,10 +379,7 @@ bool PromptForm::HandleKey(QKeyEvent* event) {
 bool PromptForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && waiting_) {
         Procedure proc{"PROMPT-Form_KeyPress", "RI"};
-        proc.filter([](const RuntimeError& e, int) -> std::optional<char> {
-            if (e.Number() == ErrControlArrayElement) return 'I';
-            return std::nullopt;
-        });
+        proc.filter(PassOverMissingButton);
         bool consumed = false;
         proc.step([&] { consumed = HandleKey(static_cast<QKeyEvent*>(event)); });
         return consumed;
@@ -397,10 +390,7 @@ bool PromptForm::eventFilter(QObject* watched, QEvent* event) {
 bool PromptForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && waiting_) {
         Procedure proc{"PROMPT-Form_Activate", "RI"};
-        proc.filter([](const RuntimeError& e, int) -> std::optional<char> {
-            if (e.Number() == ErrControlArrayElement) return 'I';
-            return std::nullopt;
-        });
+        proc.filter(PassOverMissingButton);
         proc.step([&] { FocusFirst(); });
     }
     return QWidget::event(event);
@@ -418,7 +408,10 @@ void PromptForm::changeEvent(QEvent* event) {
 void PromptForm::closeEvent(QCloseEvent* event) {
     // The window has no close box; a close from the window manager counts as Escape.
     event->ignore();
-    if (!waiting_) return;
+    if (waiting_) PressEscapeButton();
+}
+
+void PromptForm::PressEscapeButton() {
     if (cancelButton_)
         PressButton(cancelButton_);
     else if (ButtonCount() == 1)

@@ -68,6 +68,8 @@ protected:
 
 private:
     bool HandleKey(QKeyEvent* event);
+    // Escape's button: the cancel button, else the only button; none otherwise.
+    void PressEscapeButton();
     void FocusFirst();
     void Relayout();
     void ClearButtons();
