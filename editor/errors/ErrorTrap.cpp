@@ -56,16 +56,14 @@ QString ErrorTrap(const QString& location, const RuntimeError& error, const QStr
     const int number = error.Number();
     QString answer;
     bool settled = false;
-    bool endedByFallback = false;
 
     // The trap's own steps are guarded too; their failures go to the fallback box, never to the
-    // trap itself.
+    // trap itself. Abort there leaves the trap's procedure, and the trap then answers Ignore.
     Procedure proc{location.toStdString(), "RIA"};
     proc.handler([&](const std::string&, const RuntimeError& inner, const std::string&) -> std::string {
-        QString a = ErrorTrapFallback(location, number, inner.Number());
-        if (a == QLatin1String("A")) endedByFallback = true;
-        return a.toStdString();
+        return ErrorTrapFallback(location, number, inner.Number()).toStdString();
     });
+    auto result = [&] { return proc.left() ? QStringLiteral("I") : answer; };
     auto settle = [&](const char* letter) {
         LetEventsRun();
         answer = QLatin1String(letter);
@@ -86,7 +84,7 @@ QString ErrorTrap(const QString& location, const RuntimeError& error, const QStr
         else if (!DebugModeFlag)
             settle("I");
     });
-    if (settled || endedByFallback) return endedByFallback ? QStringLiteral("I") : answer;
+    if (settled || proc.left()) return result();
 
     proc.step([&] {
         if (!IsLockConflict(number)) return;
@@ -102,12 +100,12 @@ QString ErrorTrap(const QString& location, const RuntimeError& error, const QStr
             m.lockWindowStart = 0;
         }
     });
-    if (settled || endedByFallback) return endedByFallback ? QStringLiteral("I") : answer;
+    if (settled || proc.left()) return result();
 
     proc.step([&] {
         if ((number == ErrDivisionByZero || number == ErrDbNullInIndex) && !DebugModeFlag) settle("I");
     });
-    if (settled || endedByFallback) return endedByFallback ? QStringLiteral("I") : answer;
+    if (settled || proc.left()) return result();
 
     // Report.
     const ProgramExecutable& exe = Executable();
@@ -133,7 +131,7 @@ QString ErrorTrap(const QString& location, const RuntimeError& error, const QStr
     });
     proc.step([&] { answer = Prompts().ErrorWindow(request); });
     proc.step([&] { SetScreenMousePointer(pointer); });
-    return endedByFallback ? QStringLiteral("I") : answer;
+    return result();
 }
 
 QString ErrorTrapFallback(const QString& location, int errorNumber, int secondNumber) {
