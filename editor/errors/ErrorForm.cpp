@@ -2,6 +2,7 @@
 
 #include "editor/errors/ErrorReport.h"
 #include "editor/errors/ErrorTrap.h"
+#include "editor/errors/WaitForSignal.h"
 #include "editor/shell/EndProgram.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/LanguageTexts.h"
@@ -10,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -141,11 +141,7 @@ QString ErrorForm::WaitForAnswer() {
     show();
     BringToFront(this);
     QCoreApplication::processEvents();
-    if (answer_.isEmpty()) {
-        QEventLoop loop;
-        connect(this, &ErrorForm::Answered, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    if (answer_.isEmpty()) WaitForSignal(this, &ErrorForm::Answered);
     return answer_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/KeyCheck.h"
+#include "editor/errors/WaitForSignal.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
@@ -10,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,11 +90,7 @@ ErrorInfoReply ErrorInfoForm::WaitForAnswer() {
     nameField_->setFocus();
     ShowNormalPointer();
     QCoreApplication::processEvents();
-    if (!answered_) {
-        QEventLoop loop;
-        connect(this, &ErrorInfoForm::Answered, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    if (!answered_) WaitForSignal(this, &ErrorInfoForm::Answered);
     ErrorInfoReply reply;
     reply.ok = ok_;
     reply.name = nameField_->text();

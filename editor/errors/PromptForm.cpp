@@ -2,6 +2,7 @@
 
 #include "editor/dde/WindowCommand.h"
 #include "editor/errors/Prompts.h"
+#include "editor/errors/WaitForSignal.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -310,11 +310,7 @@ int PromptForm::WaitForAnswer() {
     rememberedPointer_ = ScreenMousePointer();
     ShowNormalPointer();
     waiting_ = true;
-    if (answer_ < 0) {
-        QEventLoop loop;
-        connect(this, &PromptForm::Answered, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    if (answer_ < 0) WaitForSignal(this, &PromptForm::Answered);
     waiting_ = false;
     return std::max(0, answer_);
 }

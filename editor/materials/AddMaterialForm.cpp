@@ -4,6 +4,7 @@
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/KeyCheck.h"
 #include "editor/errors/Prompts.h"
+#include "editor/errors/WaitForSignal.h"
 #include "editor/materials/MaterialGrid.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
@@ -15,7 +16,6 @@
 #include "platform/VbNumbers.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -174,11 +174,7 @@ QString AddMaterialForm::WaitForAnswer() {
     show();
     PositionForm(this, QStringLiteral("C"));
     BringToFront(this);
-    if (tag_.isEmpty()) {
-        QEventLoop loop;
-        connect(this, &AddMaterialForm::Answered, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    if (tag_.isEmpty()) WaitForSignal(this, &AddMaterialForm::Answered);
     return tag_;
 }
 
