@@ -472,6 +472,21 @@ void Recordset::Requery() {
     Load();
 }
 
+std::optional<int> Recordset::FindPosition(std::string_view condition, const std::vector<Variant>& params) const {
+    if (!connection_) throw RuntimeError(ErrObjectNotSet);
+    std::optional<int> best;
+    Statement st = connection_->Query("SELECT rowid FROM " + QuoteIdentifier(table_) + " WHERE " +
+                                          std::string(condition),
+                                      params);
+    while (st.Next()) {
+        auto it = std::find(rowIds_.begin(), rowIds_.end(), st.ColumnInt64(0));
+        if (it == rowIds_.end()) continue;
+        int position = static_cast<int>(it - rowIds_.begin());
+        if (!best || position < *best) best = position;
+    }
+    return best;
+}
+
 void Recordset::Load() {
     current_.assign(names_.size(), Variant::Null());
     dirty_.assign(names_.size(), false);

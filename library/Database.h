@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -194,6 +195,9 @@ public:
     void Update();
     void CancelUpdate() noexcept;
     void Delete();
+    // The position (from 0) of the first row of the set that meets a condition on the table;
+    // nothing when no row of the set does.
+    std::optional<int> FindPosition(std::string_view condition, const std::vector<Variant>& params) const;
     // Reads the key set again (after other changes to the table).
     void Requery();
     void Close() noexcept;

@@ -1,6 +1,6 @@
-// Where a material stands in the material list (OpenMaterialList), found with one statement
-// instead of reading the list's rows one by one, so that the editor can go to a material it has
-// just added without reading every row of a large library.
+// Where a material stands in the material list (OpenMaterialList), found from the list's key
+// set and one statement instead of reading the list's rows one by one, so that the editor can
+// go to a material it has just added without reading every row of a large library.
 //
 // Thread affinity: the connection's.
 #pragma once
