@@ -25,16 +25,10 @@ Variant GetRegistrySetting(Hive root, const std::string& keyPath, const std::str
         Report(code, "RegOpenKey");
         return Variant(std::string());
     }
-    switch (value.type) {
-    case RegSz:
-        return Variant(value.text);
-    case RegDword:
-        return Variant(static_cast<std::int32_t>(value.number));
-    default:
-        ErrorMessage("Invalid data type " + std::to_string(static_cast<int>(value.type)) +
-                     " returned by RegQueryValueExNULL in function GetRegistrySetting");
-        return Variant(std::string());
-    }
+    if (std::optional<Variant> read = RegValueToVariant(value)) return *read;
+    ErrorMessage("Invalid data type " + std::to_string(static_cast<int>(value.type)) +
+                 " returned by RegQueryValueExNULL in function GetRegistrySetting");
+    return Variant(std::string());
 }
 
 long SetRegistrySetting(Hive root, const std::string& keyPath, const std::string& valueName,
