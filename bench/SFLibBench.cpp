@@ -8,8 +8,8 @@
 // with the ratios to the baseline.
 //
 // Usage: bench_sflib [google benchmark options]
-#include "library/SFLib.h"
-#include "library/SpeedFeedTable.h"
+#include "library/table/SFLib.h"
+#include "library/table/SpeedFeedTable.h"
 
 #include "bench/RatioReporter.h"
 

@@ -14,11 +14,11 @@
 // generated libraries (default <build>/bench-data).
 #include "server/FeedSpeedClass.h"
 
-#include "library/Database.h"
-#include "library/LibraryQueries.h"
-#include "library/LibraryRecords.h"
-#include "library/SFLib.h"
-#include "library/SpeedFeedTable.h"
+#include "library/db/Database.h"
+#include "library/db/LibraryQueries.h"
+#include "library/db/LibraryRecords.h"
+#include "library/table/SFLib.h"
+#include "library/table/SpeedFeedTable.h"
 #include "platform/Registry.h"
 
 #include "bench/RatioReporter.h"

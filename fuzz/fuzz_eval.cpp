@@ -1,6 +1,6 @@
 // Arbitrary expressions: no crash, no runaway recursion, whatever the input.
-#include "library/Expression.h"
-#include "library/Messages.h"
+#include "library/numbers/Expression.h"
+#include "library/steps/Messages.h"
 
 #include <cstddef>
 #include <cstdint>

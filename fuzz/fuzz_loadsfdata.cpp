@@ -1,10 +1,10 @@
 // Arbitrary field texts through LoadSFData in both encodings (with and without the debug
 // trace, the trap answering Ignore or leaving), then the loaded record saved and loaded again.
 // The record must never exceed its bounds, and a saved table must read back as saved.
-#include "library/GuardedSteps.h"
-#include "library/Messages.h"
-#include "library/SFLib.h"
-#include "library/SpeedFeedTable.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Messages.h"
+#include "library/table/SFLib.h"
+#include "library/table/SpeedFeedTable.h"
 
 #include <cstddef>
 #include <cstdint>

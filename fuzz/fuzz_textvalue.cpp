@@ -1,5 +1,5 @@
 // Arbitrary text through the number readers and the formatting routines built on them.
-#include "library/NumberFormat.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/VbNumbers.h"
 
 #include <cstddef>

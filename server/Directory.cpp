@@ -4,8 +4,8 @@
 
 #include "server/ServerInternal.h"
 
-#include "library/LibraryQueries.h"
-#include "library/Settings.h"
+#include "library/db/LibraryQueries.h"
+#include "library/files/Settings.h"
 #include "platform/Paths.h"
 #include "platform/VbNumbers.h"
 

@@ -6,7 +6,7 @@
 #include "server/Diagnostics.h"
 #include "server/ServerInternal.h"
 
-#include "library/Settings.h"
+#include "library/files/Settings.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"

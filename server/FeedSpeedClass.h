@@ -13,9 +13,9 @@
 // (Diagnostics.h).
 #pragma once
 
-#include "library/Database.h"
-#include "library/OperationCatalogue.h"
-#include "library/SpeedFeedTable.h"
+#include "library/db/Database.h"
+#include "library/table/OperationCatalogue.h"
+#include "library/table/SpeedFeedTable.h"
 #include "platform/Error.h"
 #include "platform/Variant.h"
 

@@ -4,7 +4,7 @@
 
 #include "server/ServerInternal.h"
 
-#include "library/LibraryQueries.h"
+#include "library/db/LibraryQueries.h"
 #include "platform/VbNumbers.h"
 
 namespace zb {

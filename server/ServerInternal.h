@@ -3,7 +3,7 @@
 
 #include "server/FeedSpeedClass.h"
 
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <optional>
 #include <string>

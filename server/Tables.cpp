@@ -6,7 +6,7 @@
 #include "server/Diagnostics.h"
 #include "server/ServerInternal.h"
 
-#include "library/LibraryQueries.h"
+#include "library/db/LibraryQueries.h"
 #include "platform/CodePage.h"
 #include "platform/VbNumbers.h"
 

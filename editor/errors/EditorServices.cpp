@@ -5,9 +5,9 @@
 #include "editor/errors/PromptService.h"
 #include "editor/errors/StatusWindow.h"
 #include "editor/shell/LanguageTexts.h"
-#include "library/GuardedSteps.h"
-#include "library/Messages.h"
-#include "library/Status.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Messages.h"
+#include "library/steps/Status.h"
 #include "platform/UiHooks.h"
 
 #include <QCoreApplication>

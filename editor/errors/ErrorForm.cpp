@@ -7,7 +7,7 @@
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

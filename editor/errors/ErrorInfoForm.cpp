@@ -7,7 +7,7 @@
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ScreenPointer.h"
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "editor/errors/Log.h"
 #include "editor/errors/Prompts.h"
 #include "editor/shell/LanguageTexts.h"
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 #include "platform/UiHooks.h"
 
 namespace zb {

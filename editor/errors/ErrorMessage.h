@@ -4,7 +4,7 @@
 // way. User-interface thread only.
 #pragma once
 
-#include "library/Messages.h"
+#include "library/steps/Messages.h"
 
 #include <QString>
 

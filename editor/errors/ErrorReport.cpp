@@ -5,7 +5,7 @@
 #include "editor/errors/Prompts.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 #include "platform/VbNumbers.h"
 
 #include <QDateTime>

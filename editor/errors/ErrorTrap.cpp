@@ -7,8 +7,8 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
-#include "library/FileExists.h"
-#include "library/GuardedSteps.h"
+#include "library/files/FileExists.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <QCoreApplication>
 #include <QThread>

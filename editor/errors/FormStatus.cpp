@@ -1,7 +1,7 @@
 #include "editor/errors/FormStatus.h"
 
 #include "editor/shell/ScreenPointer.h"
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "editor/errors/Log.h"
 
 #include "editor/shell/ProgramSettings.h"
-#include "library/NumberFormat.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/Paths.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/PromptService.h"
 #include "editor/shell/LanguageTexts.h"
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 
 namespace zb {
 

@@ -3,8 +3,8 @@
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/RunFlags.h"
-#include "library/GuardedSteps.h"
-#include "library/Status.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Status.h"
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 

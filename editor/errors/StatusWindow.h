@@ -52,7 +52,7 @@ void StatusUpdate(int handle, const QString& message, double x, double y = 0);
 void StatusText(int handle, const QString& message);
 void StatusHide(int handle);
 
-// The status window as the progress reporter of long library routines (library/Status.h).
+// The status window as the progress reporter of long library routines (library/steps/Status.h).
 // EscapeRequested answers EscapeFlag and clears it.
 class StatusReporter;
 StatusReporter& EditorStatusReporter();

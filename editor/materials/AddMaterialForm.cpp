@@ -9,10 +9,10 @@
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
-#include "library/GuardedSteps.h"
-#include "library/LibraryQueries.h"
-#include "library/MaterialRecords.h"
-#include "library/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/db/LibraryQueries.h"
+#include "library/db/MaterialRecords.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/VbNumbers.h"
 
 #include <QComboBox>

@@ -11,9 +11,9 @@
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
 #include "editor/shell/Startup.h"
-#include "library/GuardedSteps.h"
-#include "library/MaterialRecords.h"
-#include "library/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/db/MaterialRecords.h"
+#include "library/numbers/NumberFormat.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

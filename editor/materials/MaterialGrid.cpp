@@ -3,7 +3,7 @@
 #include "editor/materials/MaterialListModel.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/ProgramSettings.h"
-#include "library/MaterialRecords.h"
+#include "library/db/MaterialRecords.h"
 
 #include <QApplication>
 #include <QComboBox>

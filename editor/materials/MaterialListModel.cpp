@@ -3,11 +3,11 @@
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/ErrorTrap.h"
 #include "editor/shell/LanguageTexts.h"
-#include "library/GuardedSteps.h"
-#include "library/LibraryQueries.h"
-#include "library/MaterialListPosition.h"
-#include "library/MaterialRecords.h"
-#include "library/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/db/LibraryQueries.h"
+#include "library/db/MaterialListPosition.h"
+#include "library/db/MaterialRecords.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/VbNumbers.h"
 
 #include <QTimer>

@@ -10,7 +10,7 @@
 // library connection). Thread affinity: the user-interface thread.
 #pragma once
 
-#include "library/Database.h"
+#include "library/db/Database.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "editor/shell/FormPlacement.h"
 
 #include "editor/shell/ProgramSettings.h"
-#include "library/NumberFormat.h"
-#include "library/Settings.h"
+#include "library/numbers/NumberFormat.h"
+#include "library/files/Settings.h"
 #include "platform/VbNumbers.h"
 
 #include <QApplication>

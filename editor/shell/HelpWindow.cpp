@@ -4,8 +4,8 @@
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/ProgramSettings.h"
-#include "library/FileExists.h"
-#include "library/GuardedSteps.h"
+#include "library/files/FileExists.h"
+#include "library/steps/GuardedSteps.h"
 #include "platform/Paths.h"
 
 #include <QApplication>

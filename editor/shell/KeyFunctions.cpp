@@ -5,7 +5,7 @@
 #include "editor/shell/Keys.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/RunFlags.h"
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // Every caption and message the system numbers comes from here. User-interface thread only.
 #pragma once
 
-#include "library/LanguageFile.h"
+#include "library/files/LanguageFile.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "editor/shell/RegistrySettings.h"
 
-#include "library/Messages.h"
+#include "library/steps/Messages.h"
 #include "platform/VbNumbers.h"
 
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
-#include "library/FileExists.h"
-#include "library/GuardedSteps.h"
-#include "library/NumberFormat.h"
-#include "library/Settings.h"
+#include "library/files/FileExists.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/numbers/NumberFormat.h"
+#include "library/files/Settings.h"
 #include "platform/SystemFolders.h"
 
 namespace zb {

@@ -4,7 +4,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "library/Database.h"
+#include "library/db/Database.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Startup.h"
-#include "library/LibrarySchema.h"
+#include "library/db/LibrarySchema.h"
 #include "platform/SystemFolders.h"
 
 #include <QCoreApplication>

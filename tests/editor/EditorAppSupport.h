@@ -7,7 +7,7 @@
 #include "tests/editor/TestSupport.h"
 
 #include "editor/shell/MainWindow.h"
-#include "library/Database.h"
+#include "library/db/Database.h"
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 #include "editor/errors/WidgetPromptService.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
-#include "library/Settings.h"
+#include "library/files/Settings.h"
 
 #include <QApplication>
 #include <QDir>

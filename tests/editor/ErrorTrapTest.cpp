@@ -10,8 +10,8 @@
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RunFlags.h"
-#include "library/GuardedSteps.h"
-#include "library/Prompt.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Prompt.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "editor/errors/ScriptedPromptService.h"
 #include "editor/shell/Keys.h"
 #include "editor/shell/LanguageTexts.h"
-#include "library/LanguageFile.h"
+#include "library/files/LanguageFile.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
-#include "library/Settings.h"
+#include "library/files/Settings.h"
 #include "platform/UiHooks.h"
 
 #include <QAction>

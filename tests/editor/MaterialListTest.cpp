@@ -12,9 +12,9 @@
 #include "editor/materials/MaterialListModel.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/LanguageTexts.h"
-#include "library/LibraryQueries.h"
-#include "library/MaterialRecords.h"
-#include "library/NumberFormat.h"
+#include "library/db/LibraryQueries.h"
+#include "library/db/MaterialRecords.h"
+#include "library/numbers/NumberFormat.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -17,10 +17,10 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RegistrySettings.h"
 #include "editor/shell/Startup.h"
-#include "library/Database.h"
-#include "library/MaterialRecords.h"
-#include "library/NumberFormat.h"
-#include "library/SFLib.h"
+#include "library/db/Database.h"
+#include "library/db/MaterialRecords.h"
+#include "library/numbers/NumberFormat.h"
+#include "library/table/SFLib.h"
 #include "platform/UiHooks.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/RunFlags.h"
-#include "library/Status.h"
+#include "library/steps/Status.h"
 
 #include <QLabel>
 #include <QProgressBar>

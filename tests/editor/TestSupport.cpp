@@ -12,7 +12,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
-#include "library/NumberFormat.h"
+#include "library/numbers/NumberFormat.h"
 
 #include <QApplication>
 #include <QFile>

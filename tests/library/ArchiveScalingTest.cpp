@@ -1,6 +1,6 @@
-#include "library/ArchiveScaling.h"
+#include "library/table/ArchiveScaling.h"
 
-#include "library/Messages.h"
+#include "library/steps/Messages.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // The reader is this test program started again in a helper mode (ZELBRIN_READER_DB set), so
 // it is a real second process with its own connection.
 
-#include "library/LibraryQueries.h"
-#include "library/SFLib.h"
+#include "library/db/LibraryQueries.h"
+#include "library/table/SFLib.h"
 
 #include "../fixtures/LibraryFixture.h"
 

@@ -1,4 +1,4 @@
-#include "library/Database.h"
+#include "library/db/Database.h"
 
 #include "platform/Error.h"
 

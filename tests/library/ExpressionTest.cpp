@@ -1,6 +1,6 @@
-#include "library/Expression.h"
-#include "library/GuardedSteps.h"
-#include "library/Messages.h"
+#include "library/numbers/Expression.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <gtest/gtest.h>
 

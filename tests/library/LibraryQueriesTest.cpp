@@ -1,4 +1,4 @@
-#include "library/LibraryQueries.h"
+#include "library/db/LibraryQueries.h"
 
 #include "platform/Error.h"
 

@@ -1,6 +1,6 @@
-#include "library/MaterialListPosition.h"
-#include "library/LibrarySchema.h"
-#include "library/MaterialRecords.h"
+#include "library/db/MaterialListPosition.h"
+#include "library/db/LibrarySchema.h"
+#include "library/db/MaterialRecords.h"
 
 #include "../fixtures/TempRoot.h"
 

@@ -1,8 +1,8 @@
-#include "library/LibrarySchema.h"
-#include "library/LibraryQueries.h"
-#include "library/MaterialRecords.h"
-#include "library/Messages.h"
-#include "library/Status.h"
+#include "library/db/LibrarySchema.h"
+#include "library/db/LibraryQueries.h"
+#include "library/db/MaterialRecords.h"
+#include "library/steps/Messages.h"
+#include "library/steps/Status.h"
 
 #include "../fixtures/TempRoot.h"
 

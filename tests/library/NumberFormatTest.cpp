@@ -1,5 +1,5 @@
-#include "library/GuardedSteps.h"
-#include "library/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/numbers/NumberFormat.h"
 
 #include "../fixtures/TempRoot.h"
 

@@ -1,4 +1,4 @@
-#include "library/Settings.h"
+#include "library/files/Settings.h"
 
 #include "../fixtures/TempRoot.h"
 

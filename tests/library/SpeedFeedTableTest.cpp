@@ -1,6 +1,6 @@
-#include "library/SpeedFeedTable.h"
+#include "library/table/SpeedFeedTable.h"
 
-#include "library/NumberFormat.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 

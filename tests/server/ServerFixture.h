@@ -7,8 +7,8 @@
 #include "server/Diagnostics.h"
 #include "server/FeedSpeedClass.h"
 
-#include "library/LibraryQueries.h"
-#include "library/SpeedFeedTable.h"
+#include "library/db/LibraryQueries.h"
+#include "library/table/SpeedFeedTable.h"
 #include "platform/Registry.h"
 #include "platform/UiHooks.h"
 

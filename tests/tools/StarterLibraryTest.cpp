@@ -1,10 +1,10 @@
 // The starter databases as the build stages them, the builder's reports on malformed sources,
 // and the dump tool.
 
-#include "library/ArchiveScaling.h"
-#include "library/LibraryQueries.h"
-#include "library/LibraryRecords.h"
-#include "library/SFLib.h"
+#include "library/table/ArchiveScaling.h"
+#include "library/db/LibraryQueries.h"
+#include "library/db/LibraryRecords.h"
+#include "library/table/SFLib.h"
 
 #include "../fixtures/TempRoot.h"
 

@@ -1,9 +1,9 @@
 #include "Sources.h"
 #include "platform/AsciiText.h"
 
-#include "library/ArchiveScaling.h"
-#include "library/NumberFormat.h"
-#include "library/OperationCatalogue.h"
+#include "library/table/ArchiveScaling.h"
+#include "library/numbers/NumberFormat.h"
+#include "library/table/OperationCatalogue.h"
 #include "platform/VbNumbers.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // Every reader stops at the first malformed line with a SourceError naming file and line.
 #pragma once
 
-#include "library/LibraryRecords.h"
-#include "library/SpeedFeedTable.h"
+#include "library/db/LibraryRecords.h"
+#include "library/table/SpeedFeedTable.h"
 
 #include <stdexcept>
 #include <string>

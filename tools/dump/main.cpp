@@ -2,16 +2,16 @@
 // speed/feed table with its row and column headers in the operation's own titles, or the whole
 // selection as CSV (one line per cell) for a spreadsheet or a diff. Reads only.
 
-#include "library/Database.h"
+#include "library/db/Database.h"
 #include "platform/AsciiText.h"
-#include "library/GuardedSteps.h"
-#include "library/LibraryQueries.h"
-#include "library/LibraryRecords.h"
-#include "library/MaterialRecords.h"
-#include "library/NumberFormat.h"
-#include "library/OperationCatalogue.h"
-#include "library/SFLib.h"
-#include "library/SpeedFeedTable.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/db/LibraryQueries.h"
+#include "library/db/LibraryRecords.h"
+#include "library/db/MaterialRecords.h"
+#include "library/numbers/NumberFormat.h"
+#include "library/table/OperationCatalogue.h"
+#include "library/table/SFLib.h"
+#include "library/table/SpeedFeedTable.h"
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 

@@ -12,7 +12,7 @@
 #include "editor/shell/EndProgram.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <QApplication>
 #include <QGuiApplication>

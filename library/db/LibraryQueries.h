@@ -8,8 +8,8 @@
 // to report or pass over it. Thread affinity: that of the connection passed.
 #pragma once
 
-#include "library/Database.h"
-#include "library/SpeedFeedTable.h"
+#include "library/db/Database.h"
+#include "library/table/SpeedFeedTable.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "library/MaterialListPosition.h"
+#include "library/db/MaterialListPosition.h"
 
-#include "library/MaterialRecords.h"
+#include "library/db/MaterialRecords.h"
 
 namespace zb {
 

@@ -1,9 +1,9 @@
-#include "library/Expression.h"
+#include "library/numbers/Expression.h"
 #include "platform/AsciiText.h"
 
-#include "library/GuardedSteps.h"
-#include "library/Messages.h"
-#include "library/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Messages.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 

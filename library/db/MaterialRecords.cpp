@@ -1,12 +1,12 @@
-#include "library/MaterialRecords.h"
+#include "library/db/MaterialRecords.h"
 
-#include "library/GuardedSteps.h"
+#include "library/steps/GuardedSteps.h"
 #include "platform/AsciiText.h"
-#include "library/LibraryQueries.h"
-#include "library/MaterialDatabase.h"
-#include "library/Messages.h"
-#include "library/NumberFormat.h"
-#include "library/Status.h"
+#include "library/db/LibraryQueries.h"
+#include "library/db/MaterialDatabase.h"
+#include "library/steps/Messages.h"
+#include "library/numbers/NumberFormat.h"
+#include "library/steps/Status.h"
 
 
 namespace zb {

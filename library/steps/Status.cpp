@@ -1,4 +1,4 @@
-#include "library/Status.h"
+#include "library/steps/Status.h"
 
 #include <atomic>
 

@@ -7,7 +7,7 @@
 // Thread affinity: none; the debug-mode reports go through ErrorMessage (Messages.h).
 #pragma once
 
-#include "library/SpeedFeedTable.h"
+#include "library/table/SpeedFeedTable.h"
 
 #include <cstdint>
 #include <string_view>

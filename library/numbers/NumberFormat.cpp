@@ -1,8 +1,8 @@
-#include "library/NumberFormat.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/AsciiText.h"
 
-#include "library/Expression.h"
-#include "library/GuardedSteps.h"
+#include "library/numbers/Expression.h"
+#include "library/steps/GuardedSteps.h"
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 

@@ -7,8 +7,8 @@
 // given, so the editor's error trap decides on retries. Thread affinity: the connection's.
 #pragma once
 
-#include "library/Database.h"
-#include "library/LibraryQueries.h"
+#include "library/db/Database.h"
+#include "library/db/LibraryQueries.h"
 
 #include <functional>
 #include <optional>

@@ -5,7 +5,7 @@
 // Thread affinity: the connection's.
 #pragma once
 
-#include "library/Database.h"
+#include "library/db/Database.h"
 
 #include <optional>
 

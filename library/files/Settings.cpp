@@ -1,7 +1,7 @@
-#include "library/Settings.h"
+#include "library/files/Settings.h"
 #include "platform/AsciiText.h"
 
-#include "library/NumberFormat.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/Ini.h"
 #include "platform/Paths.h"
 

@@ -6,8 +6,8 @@
 // Thread affinity: that of the connection passed. Failures throw RuntimeError.
 #pragma once
 
-#include "library/Database.h"
-#include "library/LibraryQueries.h"
+#include "library/db/Database.h"
+#include "library/db/LibraryQueries.h"
 
 #include <functional>
 #include <optional>

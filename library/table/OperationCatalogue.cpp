@@ -1,4 +1,4 @@
-#include "library/OperationCatalogue.h"
+#include "library/table/OperationCatalogue.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "library/LibraryRecords.h"
+#include "library/db/LibraryRecords.h"
 
 #include "platform/Error.h"
 #include "platform/AsciiText.h"

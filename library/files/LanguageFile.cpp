@@ -1,4 +1,4 @@
-#include "library/LanguageFile.h"
+#include "library/files/LanguageFile.h"
 
 #include "platform/CodePage.h"
 #include "platform/Paths.h"

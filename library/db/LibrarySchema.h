@@ -6,7 +6,7 @@
 // Thread affinity: none (plain functions); the connection answered belongs to the caller.
 #pragma once
 
-#include "library/Database.h"
+#include "library/db/Database.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "library/ArchiveScaling.h"
+#include "library/table/ArchiveScaling.h"
 #include "platform/AsciiText.h"
 
-#include "library/Messages.h"
-#include "library/NumberFormat.h"
+#include "library/steps/Messages.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 

@@ -10,8 +10,8 @@
 // trap handler of that thread.
 #pragma once
 
-#include "library/Database.h"
-#include "library/SpeedFeedTable.h"
+#include "library/db/Database.h"
+#include "library/table/SpeedFeedTable.h"
 
 namespace zb {
 

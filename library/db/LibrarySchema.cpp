@@ -1,6 +1,6 @@
-#include "library/LibrarySchema.h"
+#include "library/db/LibrarySchema.h"
 
-#include "library/NumberFormat.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/Error.h"
 
 namespace zb {

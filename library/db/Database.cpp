@@ -1,7 +1,7 @@
-#include "library/Database.h"
+#include "library/db/Database.h"
 #include "platform/AsciiText.h"
 
-#include "library/NumberFormat.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/VbNumbers.h"

@@ -3,10 +3,10 @@
 // or archive file.
 //
 // Thread affinity: that of the connection passed; RepairDatabase asks through the prompt hook
-// (library/Prompt.h) on the calling thread. Failures throw RuntimeError unless said otherwise.
+// (library/steps/Prompt.h) on the calling thread. Failures throw RuntimeError unless said otherwise.
 #pragma once
 
-#include "library/Database.h"
+#include "library/db/Database.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "library/SFLib.h"
+#include "library/table/SFLib.h"
 
-#include "library/GuardedSteps.h"
-#include "library/Messages.h"
-#include "library/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Messages.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 

@@ -1,4 +1,4 @@
-#include "library/FileExists.h"
+#include "library/files/FileExists.h"
 
 #include "platform/Paths.h"
 

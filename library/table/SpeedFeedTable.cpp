@@ -1,4 +1,4 @@
-#include "library/SpeedFeedTable.h"
+#include "library/table/SpeedFeedTable.h"
 
 #include "platform/CodePage.h"
 #include "platform/Error.h"

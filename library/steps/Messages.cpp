@@ -1,4 +1,4 @@
-#include "library/Messages.h"
+#include "library/steps/Messages.h"
 
 #include "platform/UiHooks.h"
 
