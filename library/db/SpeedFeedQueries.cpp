@@ -1,0 +1,46 @@
+#include "library/db/SpeedFeedQueries.h"
+
+#include "library/db/LibraryQueries.h"
+
+namespace zb {
+
+std::vector<ListEntry> MaterialListEntries(Connection& connection, bool hideTemplate) {
+    // The NAME1 index lists equal names in row order, which ", rowid" keeps when the planner
+    // sorts instead.
+    Statement st = hideTemplate
+                       ? connection.Query("SELECT NAME1, MATINDEX FROM MATTABLE WHERE NAME1 >= ? AND NAME1 <> ? "
+                                          "ORDER BY NAME1, rowid",
+                                          {"*", std::string(kTemplateMaterial)})
+                       : connection.Query(
+                             "SELECT NAME1, MATINDEX FROM MATTABLE WHERE NAME1 >= ? ORDER BY NAME1, rowid", {"*"});
+    std::vector<ListEntry> entries;
+    while (st.Next())
+        entries.push_back({st.ColumnText(0), st.ColumnWhole(1)});
+    return entries;
+}
+
+std::vector<ListEntry> ClassListEntries(Connection& connection) {
+    Statement st = connection.Query("SELECT CLASSNAME, CLASSINDEX FROM CLASSTABLE ORDER BY CLASSNAME, rowid");
+    std::vector<ListEntry> entries;
+    while (st.Next())
+        entries.push_back({st.ColumnText(0), st.ColumnWhole(1)});
+    return entries;
+}
+
+std::vector<std::string> ToolNames(Connection& connection, int matIndex, int classIndex, int opIndex) {
+    Statement st = connection.Query(
+        "SELECT TOOLNAME FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? ORDER BY rowid",
+        {matIndex, classIndex, opIndex});
+    std::vector<std::string> names;
+    while (st.Next())
+        names.push_back(st.ColumnText(0));
+    return names;
+}
+
+Recordset OpenSFTableRow(Connection& connection, int matIndex, int classIndex, int opIndex,
+                         std::string_view toolName) {
+    return Recordset::Open(connection, "SFTABLE", "MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=?",
+                           {matIndex, classIndex, opIndex, std::string(toolName)}, LockType::Optimistic);
+}
+
+} // namespace zb
