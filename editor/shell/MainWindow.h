@@ -29,6 +29,7 @@ namespace zb {
 
 class CommandServer;
 class MaterialGrid;
+class SpeedFeedFrame;
 
 class MaterialLibraryForm : public QMainWindow {
     Q_OBJECT
@@ -60,8 +61,8 @@ public:
     void ActivateTab(int index);
 
     // The window's command handler: the common window commands, "close", "terminate",
-    // "set material", "set operation", "set class", "set tool" (accepted; they select on the
-    // speed/feed tab once it exists) and "debug mode change". 0 handled, -1 unknown.
+    // "set material", "set operation", "set class", "set tool" (selections on the speed/feed
+    // tab) and "debug mode change". 0 handled, -1 unknown.
     int LinkExecute(const QString& command);
 
     void ShowAbout();
@@ -69,6 +70,7 @@ public:
     QString AboutText() const;
 
     MaterialGrid* MatGrid() const { return matGrid_; }
+    SpeedFeedFrame* SpeedFeed() const { return speedFeed_; }
     QTabWidget* ViewTab() const { return viewTab_; }
     QToolBar* ToolBar() const { return toolBar_; }
     QMenu* PopupMenu(int number) const { return number == 1 ? popup1_ : popup2_; }
@@ -99,6 +101,7 @@ private:
 
     QTabWidget* viewTab_ = nullptr;
     MaterialGrid* matGrid_ = nullptr;
+    SpeedFeedFrame* speedFeed_ = nullptr;
     QLabel* qpxLabel_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QMenu* popup1_ = nullptr;
