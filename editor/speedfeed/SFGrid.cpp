@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
@@ -123,6 +124,19 @@ void SFGrid::LeaveCell(int column, int row, int newColumn, int newRow) {
     adjusting_ = true;
     SetActiveCell(to.column, to.row);
     adjusting_ = false;
+}
+
+void SFGrid::keyPressEvent(QKeyEvent* event) {
+    // Delete empties the cell, as in other spreadsheets; the empty text is stored as typed.
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && !IsEditing()) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && (model_->flags(current) & Qt::ItemIsEditable)) {
+            model_->setData(current, QString());
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void SFGrid::contextMenuEvent(QContextMenuEvent* event) {

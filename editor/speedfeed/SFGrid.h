@@ -1,8 +1,8 @@
 // SFGrid, the speed/feed tab's spreadsheet grid: a table view over SFGridModel with the grid's
 // own title rows and columns (the view's headers are hidden), typing into a cell starting an
-// edit, the leave-cell rules that keep the cursor on cells that can be entered, a right click
-// that makes the clicked cell current and opens the window's pop-up menu, and a signal when
-// the grid loses the focus.
+// edit and Delete emptying it, the leave-cell rules that keep the cursor on cells that can be
+// entered, a right click that makes the clicked cell current and opens the window's pop-up
+// menu, and a signal when the grid loses the focus.
 //
 // A typed cell is announced (Changed) once its editor has closed, so that the tab saves and
 // redraws with the view back in its normal state.
@@ -56,6 +56,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Typed {

@@ -159,6 +159,32 @@ private slots:
         QCOMPARE(tab.frame->Current().Keys().classIndex, 3);
     }
 
+    // The cursor keeps to cells that can be entered; Delete empties a cell and saves it.
+    void keysInTheGrid() {
+        Tab tab;
+        tab.Open("1212", "11", "1", "HSS");
+        SFGrid* grid = tab.frame->Grid();
+        grid->setFocus();
+        auto press = [&](Qt::Key key) {
+            QTest::keyClick(grid, key);
+            QCoreApplication::processEvents();
+            return std::pair{grid->ActiveColumn(), grid->ActiveRow()};
+        };
+        QCOMPARE(press(Qt::Key_Up), (std::pair{3, 3}));
+        QCOMPARE(press(Qt::Key_Left), (std::pair{2, 3}));
+        QCOMPARE(press(Qt::Key_Left), (std::pair{2, 3}));
+        grid->SetActiveCell(4, 4);
+        press(Qt::Key_Delete);
+        QVERIFY(tab.Text(4, 4).isEmpty());
+        QCOMPARE(Stored(tab.setup, kTemplate, 1, 11, "HSS").Cell[2][2], 0.0f);
+
+        QCOMPARE(tab.form->LinkExecute("set operation\t9"), 0);
+        grid->SetActiveCell(4, 3);
+        QCOMPARE(press(Qt::Key_Up), (std::pair{4, 1})); // an end mill's column header
+        QCOMPARE(press(Qt::Key_Right), (std::pair{6, 1}));
+        QCOMPARE(press(Qt::Key_Down), (std::pair{6, 3}));
+    }
+
     // A value typed with an expression or a unit is in the library at once, and after a restart.
     void typedValuesAreStored() {
         Tab tab;

@@ -5,6 +5,7 @@
 #include "library/files/LanguageFile.h"
 #include "library/numbers/NumberFormat.h"
 #include "library/steps/Messages.h"
+#include "library/table/TableEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +248,35 @@ TEST(SFGridLayout, LeaveCell) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(LeaveCell(c.op, c.column, c.row, c.newColumn, c.newRow), c.to) << c.what;
+}
+
+// Structure edits and the save that follows: an empty row inside the table stays, an empty row
+// after it does not.
+TEST(SFGridLayout, StructureEditsThenSave) {
+    Session run;
+    SFGridLayout drill = run.Layout(11);
+    SpeedFeedTable five{};
+    five.Rows = 5;
+    five.Cols = 3;
+    for (int i = 1; i <= 5; ++i)
+        five.Cell[i][0] = 0.125f * static_cast<float>(i);
+
+    SpeedFeedTable middle = five;
+    ASSERT_TRUE(InsertRow(middle, 3));
+    drill.FixTableSize(middle);
+    EXPECT_EQ(middle.Rows, 6);
+    EXPECT_EQ(middle.Cell[3][0], 0);
+
+    SpeedFeedTable after = five;
+    ASSERT_TRUE(InsertRow(after, 6));
+    drill.FixTableSize(after);
+    EXPECT_EQ(after.Rows, 5);
+
+    SpeedFeedTable only{};
+    only.Rows = 1;
+    only.Cols = 3;
+    only.Cell[1][0] = 0.5f;
+    ASSERT_TRUE(DeleteRow(only, 1));
+    drill.FixTableSize(only);
+    EXPECT_EQ(only.Rows, 0);
 }
