@@ -418,12 +418,12 @@ void SpeedFeedFrame::LoadSF() {
 
 void SpeedFeedFrame::SaveSF() {
     if (!current_.Dirty()) return;
-    Busy(true);
+    // One row is written in a moment: no busy state, which would grey out and repaint the whole
+    // window for every typed cell.
     Procedure proc{"ZELBRIN-SaveSF", "RI"};
     proc.step([&] { layout_.FixTableSize(current_.Table()); });
     // A failed write keeps the dirty flag, so the change is written with the next save.
     proc.step([&] { current_.Write(); });
-    Busy(false);
 }
 
 void SpeedFeedFrame::ShowData() {
@@ -484,10 +484,8 @@ void SpeedFeedFrame::SFGrid_Change(int column, int row, const QString& text) {
     if (!current_.IsOpen()) return;
     Procedure proc{"ZELBRIN-SFGrid_Change", "RI"};
     CellEntry entry;
-    proc.step([&] {
-        grid_->SetActiveCell(column, row);
-        entry = layout_.Enter(current_.Table(), column, row, text.toStdString());
-    });
+    // The cell's own text is formatted, so the cursor stays where the user took it (Tab, Enter).
+    proc.step([&] { entry = layout_.Enter(current_.Table(), column, row, text.toStdString()); });
     if (entry.result == CellEntry::Literal) model_->SetLiteral(column, row, QString::fromStdString(entry.literal));
     else model_->RefreshCell(column, row);
     if (entry.result == CellEntry::Refused) return;

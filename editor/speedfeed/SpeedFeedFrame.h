@@ -70,6 +70,8 @@ public:
     void LoadSF();
     void SaveSF();
     void ShowData();
+    // layoutFlag: whether the window's resizing should follow the kind; the frame follows the
+    // window through its layouts, so it changes nothing here.
     void SetGridFormat(int opIndex, bool layoutFlag);
     void ClearGrid();
     void SFGrid_Change(int column, int row, const QString& text);

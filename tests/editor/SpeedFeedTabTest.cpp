@@ -198,6 +198,22 @@ private slots:
         QCOMPARE(stored.Cell[2][2], 0.008f);
         QCOMPARE(stored.Rows, 19);
 
+        // Tab stores the cell and goes on typing in the next one.
+        grid->SetActiveCell(3, 5);
+        grid->edit(grid->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        QVERIFY(editor);
+        editor->setText("133");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->ActiveColumn(), 4);
+        QCOMPARE(grid->ActiveRow(), 5);
+        QVERIFY(grid->IsEditing());
+        QCOMPARE(Stored(tab.setup, kTemplate, 1, 11, "HSS").Cell[3][1], 133.0f);
+        grid->CommitPendingEdit();
+
         // A header typed in the first empty row extends the table when it is saved.
         TypeInto(grid, 2, 22, "2.5");
         QCOMPARE(Stored(tab.setup, kTemplate, 1, 11, "HSS").Rows, 20);
