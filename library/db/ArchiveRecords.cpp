@@ -68,8 +68,10 @@ bool RescaleInstalledTables(Connection& library, int matIndex, std::string_view 
                 batch->RowDone();
             });
             status.LetEventsRun();
+            // Escape stops the install; the caller removes the half-done material.
+            if (status.EscapeRequested()) proc.leave();
         }
-        proc.step([&] { batch->Finish(); });
+        if (!proc.left()) proc.step([&] { batch->Finish(); });
     }
     status.Hide();
     // Tables that were never opened were never scaled: that is no install either.
@@ -87,6 +89,7 @@ InstallResult InstallArchiveMaterial(Connection& library, const MaterialFields& 
         ErrorMessage(LanguageText(165) + fields.name1 + LanguageText(25));
     } else if (complete) {
         complete = RescaleInstalledTables(library, added.newIndex, *data, fields.classIndex);
+        result.left = !complete;
     }
     if (!complete) {
         // Half a material is worse than none: it would be listed, and looked up, with tables

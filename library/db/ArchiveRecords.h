@@ -38,20 +38,21 @@ constexpr int kInstallBatch = 100;
 // Rescales every table of a material just copied from the template: DATA decoded (a field
 // that cannot be read goes to the trap; Ignore reads it as 0), each SFTABLE row of the
 // material loaded, scaled for its operation and tool, saved and updated, committing every 100
-// rows, with progress text 145. Location "ZELBRIN-InstallMaterial_Click". Answers false when
-// the procedure was left before every table was done.
+// rows, with progress text 145. Location "ZELBRIN-InstallMaterial_Click". Escape (the status
+// reporter's) stops it. Answers false when it was stopped or left before every table was done.
 bool RescaleInstalledTables(Connection& library, int matIndex, std::string_view data, int materialClass);
 
 struct InstallResult {
     int newIndex = 0;
     bool installed = false; // the material is in the library with its tables
+    bool left = false;      // the user stopped the install (Escape, error window): install no more
 };
 
 // Installs one archive material: AddMaterial (refused for a name the library holds, 462/75)
 // with the template's tables, then RescaleInstalledTables with the archive row's DATA. No DATA
 // (the archive row was not found) keeps the template's tables and says so (165, name, 25). A
 // copy or rescale left part-way deletes the material and its tables again, so the library
-// never keeps a material whose tables are half done.
+// never keeps a material whose tables are half done; a rescale left so also ends the install.
 InstallResult InstallArchiveMaterial(Connection& library, const MaterialFields& fields,
                                      const std::optional<std::string>& data, int templateIndex);
 

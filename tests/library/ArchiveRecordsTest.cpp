@@ -241,6 +241,7 @@ TEST(ArchiveRecords, InstallLeftPartWayLeavesNoMaterial) {
         InstallResult r = InstallArchiveMaterial(lib.db, Fields("HALF", 1), Data(100, 100), 1);
         ASSERT_EQ(lib.trapped.size(), 1u);
         EXPECT_EQ(lib.trapped[0], "ZELBRIN-InstallMaterial_Click 9");
+        EXPECT_EQ(r.left, answer == "A"); // the user ended the whole install
         if (answer == "A") {
             EXPECT_FALSE(r.installed);
             EXPECT_EQ(lib.Count("SELECT count(*) FROM MATTABLE"), materials);
@@ -253,6 +254,27 @@ TEST(ArchiveRecords, InstallLeftPartWayLeavesNoMaterial) {
             EXPECT_EQ(lib.Tables(r.newIndex).at({1, 43, "STANDARD"}).Rows, 16);
         }
     }
+}
+
+// Escape in the status window during the rescale stops the install without a trace.
+TEST(ArchiveRecords, EscapeStopsTheInstall) {
+    struct EscapeAfter : StatusReporter {
+        int rows = 0;
+        void Update(int value) override { rows = value; }
+        bool EscapeRequested() override { return rows == 3; }
+    } status;
+    Library lib;
+    const long long materials = lib.Count("SELECT count(*) FROM MATTABLE");
+    const long long tables = lib.Count("SELECT count(*) FROM SFTABLE");
+    StatusReporter* previous = SetStatusReporter(&status);
+    InstallResult r = InstallArchiveMaterial(lib.db, Fields("STOPPED", 0), Data(100, 100), 1);
+    SetStatusReporter(previous);
+    EXPECT_FALSE(r.installed);
+    EXPECT_TRUE(r.left);
+    EXPECT_EQ(status.rows, 3);
+    EXPECT_TRUE(lib.trapped.empty());
+    EXPECT_EQ(lib.Count("SELECT count(*) FROM MATTABLE"), materials);
+    EXPECT_EQ(lib.Count("SELECT count(*) FROM SFTABLE"), tables);
 }
 
 TEST(ArchiveRecords, ArchiveListInNameOrderOptionallyWithoutTheTemplate) {
