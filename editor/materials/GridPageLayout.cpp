@@ -1,15 +1,29 @@
 #include "editor/materials/GridPageLayout.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace zb {
 
 GridPageLayout::GridPageLayout(const GridPageMetrics& m) {
+    // Bands of rows: as many as fit below the column headers, at least one.
+    std::vector<std::pair<int, int>> rowBands;
     const double rowsRoom = m.pageHeight - m.columnHeaderHeight;
-    if (m.rowHeight > 0 && rowsRoom > 0)
-        rowsPerPage_ = std::max(1, static_cast<int>(std::floor(rowsRoom / m.rowHeight + 1e-9)));
+    auto height = [&m](int row) {
+        return static_cast<std::size_t>(row) < m.rowHeights.size() ? m.rowHeights[static_cast<std::size_t>(row)]
+                                                                    : m.rowHeight;
+    };
+    for (int first = 0; first < m.rowCount;) {
+        int count = 0;
+        double used = 0;
+        while (first + count < m.rowCount && (count == 0 || used + height(first + count) <= rowsRoom + 1e-9)) {
+            used += height(first + count);
+            ++count;
+        }
+        rowBands.emplace_back(first, count);
+        first += count;
+    }
+    if (rowBands.empty()) rowBands.emplace_back(0, 0); // the headers alone
 
     // Bands of columns: as many as fit beside the row headers, at least one.
     std::vector<std::pair<int, int>> columnBands;
@@ -27,14 +41,9 @@ GridPageLayout::GridPageLayout(const GridPageMetrics& m) {
         first += count;
     }
 
-    for (const auto& [firstColumn, columnCount] : columnBands) {
-        if (m.rowCount <= 0) {
-            pages_.push_back({0, 0, firstColumn, columnCount});
-            continue;
-        }
-        for (int firstRow = 0; firstRow < m.rowCount; firstRow += rowsPerPage_)
-            pages_.push_back({firstRow, std::min(rowsPerPage_, m.rowCount - firstRow), firstColumn, columnCount});
-    }
+    for (const auto& [firstColumn, columnCount] : columnBands)
+        for (const auto& [firstRow, rowCount] : rowBands)
+            pages_.push_back({firstRow, rowCount, firstColumn, columnCount});
 }
 
 int GridPageLayout::PageOf(int row, int column) const {

@@ -5,7 +5,8 @@
 //
 // Pages run down, then across: every band of rows of the first band of columns, then those of
 // the next. The column headers and the row headers are repeated on every page. A column wider
-// than the page, or a row higher than it, gets a page of its own and is cut at the edge.
+// than the page, or a row higher than it, gets a page of its own and is cut at the edge. Rows
+// are all as high as rowHeight unless rowHeights gives each its own height (wrapped texts).
 //
 // Thread affinity: none.
 #pragma once
@@ -18,6 +19,7 @@ struct GridPageMetrics {
     std::vector<double> columnWidths; // of the columns to print, in order
     int rowCount = 0;
     double rowHeight = 0;
+    std::vector<double> rowHeights; // empty: every row rowHeight high
     double columnHeaderHeight = 0; // 0 when column headers are not printed
     double rowHeaderWidth = 0;     // 0 when row headers are not printed
     double pageWidth = 0;          // the area the grid may fill on each page
@@ -42,12 +44,9 @@ public:
     int PageCount() const { return static_cast<int>(pages_.size()); }
     // The page (from 0) a cell is printed on; -1 outside the grid.
     int PageOf(int row, int column) const;
-    // Rows a page holds at most.
-    int RowsPerPage() const { return rowsPerPage_; }
 
 private:
     std::vector<GridPage> pages_;
-    int rowsPerPage_ = 1;
 };
 
 } // namespace zb

@@ -65,10 +65,13 @@ bool InstallPage::Bind(const std::string& connectionString, bool hideTemplate, b
         if (archive_) archive_->Close();
         archive_.reset();
         grid_->hide();
+        // The file's name once: most descriptions name it already.
+        const QString where = QString::fromStdString(file.empty() ? connectionString : file);
+        QString why = QString::fromStdString(e.Description());
+        if (!why.contains(where)) why = where + QLatin1Char('\n') + why;
         message_->setText(QStringLiteral("The archive library could not be opened, so no materials can be "
-                                         "installed from it:\n\n%1\n%2\n\nThe rest of the editor works as usual.")
-                              .arg(QString::fromStdString(file.empty() ? connectionString : file),
-                                   QString::fromStdString(e.Description())));
+                                         "installed from it:\n\n%1\n\nThe rest of the editor works as usual.")
+                              .arg(why));
         message_->show();
         ErrorTrap(QStringLiteral("ZELBRIN-ArchiveData_Error"), e, QStringLiteral("A"));
         return false;

@@ -26,9 +26,11 @@ namespace zb {
 namespace {
 
 // Room around a cell's text, in twips.
-constexpr double kCellPadding = 45;
+constexpr double kCellPadding = 60;
 constexpr double kMinRowHeaderWidth = 450;
 constexpr double kMinColumnWidth = 400;
+// The widest a fitted column gets, as a share of the page's width; longer texts wrap.
+constexpr double kWidestColumnShare = 0.4;
 constexpr double kGridLineTwips = 8;
 constexpr double kBorderTwips = 20;
 constexpr double kPageHeaderPoints = 12;
@@ -84,38 +86,52 @@ GridPageSource::GridPageSource(GridContent content, QString jobName, GridPrintOp
 
 int GridPageSource::Paginate(QPrinter& printer, const QRectF& pageRect) {
     perTwip_ = printer.resolution() / 1440.0;
+    const double pad = kCellPadding * perTwip_;
     const QFontMetricsF metrics(content_.font, &printer);
-    rowHeight_ = metrics.height() + 2 * kCellPadding * perTwip_;
+    rowHeight_ = metrics.height() + 2 * pad;
     headerHeight_ = options_.columnHeaders ? rowHeight_ : 0;
     rowHeaderWidth_ = 0;
     if (options_.rowHeaders) {
         double widest = 0;
         if (content_.rowCount > 0 && content_.rowHeader)
             widest = metrics.horizontalAdvance(content_.rowHeader(content_.rowCount - 1));
-        rowHeaderWidth_ = std::max(kMinRowHeaderWidth * perTwip_, widest + 2 * kCellPadding * perTwip_);
+        rowHeaderWidth_ = std::max(kMinRowHeaderWidth * perTwip_, widest + 2 * pad);
     }
     pageHeaderHeight_ = 0;
     if (!options_.pageHeader.isEmpty())
         pageHeaderHeight_ = QFontMetricsF(PageHeaderFont(content_.font), &printer).height() * 2;
+
+    // Column widths: as the grid shows them, or as wide as the widest text up to 40 % of the page;
+    // a longer text wraps onto more lines of its row.
     widths_.clear();
-    const double room = pageRect.width() - rowHeaderWidth_;
+    rowHeights_.assign(static_cast<std::size_t>(std::max(content_.rowCount, 0)), rowHeight_);
+    const double widestColumn = (pageRect.width() - rowHeaderWidth_) * kWidestColumnShare;
     for (std::size_t c = 0; c < content_.widthsTwips.size(); ++c) {
-        double width = content_.widthsTwips[c] * perTwip_;
-        if (options_.fitColumns) {
-            double widest = metrics.horizontalAdvance(content_.headers.value(int(c)));
-            for (int r = 0; r < content_.rowCount; ++r)
-                widest = std::max(widest, metrics.horizontalAdvance(content_.cell(r, int(c))));
-            // A little over the measured width, so that rounding never cuts the last letter.
-            width = std::min(room, std::max(std::ceil(widest) + (2 * kCellPadding + 10) * perTwip_,
-                                            kMinColumnWidth * perTwip_));
+        if (!options_.fitColumns) {
+            widths_.push_back(content_.widthsTwips[c] * perTwip_);
+            continue;
         }
+        std::vector<double> textWidths(rowHeights_.size());
+        double widest = metrics.horizontalAdvance(content_.headers.value(int(c)));
+        for (int r = 0; r < content_.rowCount; ++r)
+            widest = std::max(widest, textWidths[std::size_t(r)] = metrics.horizontalAdvance(content_.cell(r, int(c))));
+        // A little over the measured width, so that rounding never cuts the last letter.
+        const double slack = (2 * kCellPadding + 10) * perTwip_;
+        const double width = std::min(widestColumn, std::max(std::ceil(widest) + slack, kMinColumnWidth * perTwip_));
         widths_.push_back(width);
+        for (int r = 0; r < content_.rowCount; ++r) {
+            if (textWidths[std::size_t(r)] + slack <= width) continue;
+            const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, width - slack, 1e9), Qt::TextWordWrap,
+                                                        content_.cell(r, int(c)));
+            rowHeights_[std::size_t(r)] = std::max(rowHeights_[std::size_t(r)], wrapped.height() + 2 * pad);
+        }
     }
 
     GridPageMetrics m;
     m.columnWidths = widths_;
     m.rowCount = content_.rowCount;
     m.rowHeight = rowHeight_;
+    m.rowHeights = rowHeights_;
     m.columnHeaderHeight = headerHeight_;
     m.rowHeaderWidth = rowHeaderWidth_;
     m.pageWidth = pageRect.width();
@@ -136,61 +152,66 @@ bool GridPageSource::PaintPage(QPainter& painter, int pageNumber, const QRectF& 
                          Qt::AlignHCenter | Qt::AlignVCenter, options_.pageHeader);
     }
     painter.setFont(content_.font);
+    const QFontMetricsF cellMetrics(content_.font, painter.device());
     const double left = pageRect.left();
     const double top = pageRect.top() + pageHeaderHeight_;
-    double width = rowHeaderWidth_;
-    for (int c = 0; c < page.columnCount; ++c)
-        width += widths_[static_cast<std::size_t>(page.firstColumn + c)];
-    const double height = headerHeight_ + page.rowCount * rowHeight_;
     const double pad = kCellPadding * perTwip_;
-    const QColor shade(225, 225, 225);
-    const QFontMetricsF cellMetrics(content_.font, painter.device());
+
+    // Where the page's rows and columns begin, and where the grid ends.
+    std::vector<double> rowTops{top + headerHeight_};
+    for (int r = 0; r < page.rowCount; ++r)
+        rowTops.push_back(rowTops.back() + rowHeights_[static_cast<std::size_t>(page.firstRow + r)]);
+    std::vector<double> columnLefts{left + rowHeaderWidth_};
+    for (int c = 0; c < page.columnCount; ++c)
+        columnLefts.push_back(columnLefts.back() + widths_[static_cast<std::size_t>(page.firstColumn + c)]);
+    const double right = columnLefts.back();
+    const double bottom = rowTops.back();
 
     auto text = [&](const QRectF& cell, int alignment, const QString& s) {
-        const QRectF inner = cell.adjusted(pad, 0, -pad, 0);
-        const QString shown = cellMetrics.elidedText(s, Qt::ElideRight, inner.width());
-        painter.drawText(inner, alignment | Qt::AlignVCenter, shown);
+        const QRectF inner = cell.adjusted(pad, pad, -pad, -pad);
+        if (cellMetrics.horizontalAdvance(s) <= inner.width() + 1) {
+            painter.drawText(inner, alignment | Qt::AlignVCenter, s);
+        } else if (options_.fitColumns) {
+            painter.drawText(inner, alignment | Qt::AlignTop | Qt::TextWordWrap, s);
+        } else {
+            painter.drawText(inner, alignment | Qt::AlignVCenter,
+                             cellMetrics.elidedText(s, Qt::ElideRight, inner.width()));
+        }
     };
 
     // Header shading first, so that lines and texts stand on it.
-    if (headerHeight_ > 0) painter.fillRect(QRectF(left, top, width, headerHeight_), shade);
-    if (rowHeaderWidth_ > 0) painter.fillRect(QRectF(left, top, rowHeaderWidth_, height), shade);
+    const QColor shade(225, 225, 225);
+    if (headerHeight_ > 0) painter.fillRect(QRectF(left, top, right - left, headerHeight_), shade);
+    if (rowHeaderWidth_ > 0) painter.fillRect(QRectF(left, top, rowHeaderWidth_, bottom - top), shade);
 
-    double x = left + rowHeaderWidth_;
     for (int c = 0; c < page.columnCount; ++c) {
         const auto column = static_cast<std::size_t>(page.firstColumn + c);
+        const double x = columnLefts[std::size_t(c)];
         const double w = widths_[column];
         if (headerHeight_ > 0)
             text(QRectF(x, top, w, headerHeight_), Qt::AlignHCenter, content_.headers.value(int(column)));
         const int alignment = content_.alignments[column] & Qt::AlignHorizontal_Mask;
         for (int r = 0; r < page.rowCount; ++r)
-            text(QRectF(x, top + headerHeight_ + r * rowHeight_, w, rowHeight_), alignment,
-                 content_.cell(page.firstRow + r, int(column)));
-        x += w;
+            text(QRectF(x, rowTops[std::size_t(r)], w, rowTops[std::size_t(r) + 1] - rowTops[std::size_t(r)]),
+                 alignment, content_.cell(page.firstRow + r, int(column)));
     }
     if (rowHeaderWidth_ > 0 && content_.rowHeader)
         for (int r = 0; r < page.rowCount; ++r)
-            text(QRectF(left, top + headerHeight_ + r * rowHeight_, rowHeaderWidth_, rowHeight_), Qt::AlignRight,
-                 content_.rowHeader(page.firstRow + r));
+            text(QRectF(left, rowTops[std::size_t(r)], rowHeaderWidth_,
+                        rowTops[std::size_t(r) + 1] - rowTops[std::size_t(r)]),
+                 Qt::AlignRight, content_.rowHeader(page.firstRow + r));
 
     if (options_.gridLines) {
         painter.setPen(QPen(Qt::black, kGridLineTwips * perTwip_));
-        double lineX = left + rowHeaderWidth_;
-        if (rowHeaderWidth_ > 0) painter.drawLine(QPointF(lineX, top), QPointF(lineX, top + height));
-        for (int c = 0; c < page.columnCount; ++c) {
-            lineX += widths_[static_cast<std::size_t>(page.firstColumn + c)];
-            painter.drawLine(QPointF(lineX, top), QPointF(lineX, top + height));
-        }
-        for (int r = 0; r <= page.rowCount; ++r) {
-            const double lineY = top + headerHeight_ + r * rowHeight_;
-            if (r == 0 && headerHeight_ == 0) continue;
-            painter.drawLine(QPointF(left, lineY), QPointF(left + width, lineY));
-        }
+        for (std::size_t c = rowHeaderWidth_ > 0 ? 0 : 1; c < columnLefts.size(); ++c)
+            painter.drawLine(QPointF(columnLefts[c], top), QPointF(columnLefts[c], bottom));
+        for (std::size_t r = headerHeight_ > 0 ? 0 : 1; r < rowTops.size(); ++r)
+            painter.drawLine(QPointF(left, rowTops[r]), QPointF(right, rowTops[r]));
     }
     if (options_.border) {
         painter.setPen(QPen(Qt::black, kBorderTwips * perTwip_));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(left, top, width, height));
+        painter.drawRect(QRectF(left, top, right - left, bottom - top));
     }
     painter.restore();
     return true;
@@ -281,6 +302,7 @@ void PreviewReport(QWidget* window, PageSource& source) {
         QPrintPreviewDialog preview(&printer, window);
         preview.setObjectName(QStringLiteral("PrintPreviewForm"));
         preview.setWindowTitle(source.JobName());
+        if (window) preview.resize(window->size() * 0.9);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                          [&source](QPrinter* target) { PrintPages(source, *target); });
         preview.exec();

@@ -61,8 +61,8 @@ struct GridPrintOptions {
     bool rowHeaders = true;
     bool border = true;
     bool gridLines = true;
-    // Columns as wide as their widest text (a name is never cut), at most a page wide; else as
-    // the grid shows them, texts cut to fit.
+    // Columns as wide as their widest text (a name is never cut), at most 40 % of a page wide,
+    // longer texts wrapped in their row; else as the grid shows them, texts cut to fit.
     bool fitColumns = true;
     int maxPages = 0; // 0: every page of the layout; 1: the first only
 };
@@ -80,7 +80,8 @@ private:
     QString jobName_;
     GridPrintOptions options_;
     std::unique_ptr<GridPageLayout> layout_;
-    std::vector<double> widths_; // device pixels
+    std::vector<double> widths_;     // device pixels
+    std::vector<double> rowHeights_; // device pixels, by row
     double perTwip_ = 1;
     double rowHeight_ = 0, headerHeight_ = 0, rowHeaderWidth_ = 0, pageHeaderHeight_ = 0;
 };

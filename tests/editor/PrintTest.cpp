@@ -132,6 +132,9 @@ private slots:
         QTest::newRow("no rows: the headers") << m({10, 10, 10}, 0, 25, 10)
                                                << std::vector<GridPage>{{0, 0, 0, 2}, {0, 0, 2, 1}};
         QTest::newRow("no columns") << m({}, 4, 25, 10) << std::vector<GridPage>{};
+        GridPageMetrics wrapped = m({10}, 5, 30, 10);
+        wrapped.rowHeights = {2, 5, 3, 4, 1};
+        QTest::newRow("rows of their own heights") << wrapped << std::vector<GridPage>{{0, 2, 0, 1}, {2, 3, 0, 1}};
     }
     void pageLayout() {
         QFETCH(GridPageMetrics, metrics);
