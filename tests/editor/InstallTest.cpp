@@ -132,6 +132,17 @@ private slots:
                  QString::fromStdString(FMT(Variant(double(FieldNumber(model->Value(row, M::Density))) * 27.68),
                                             "#0.000000")));
 
+        // Find searches the archive's active column.
+        {
+            ScriptedPromptService script;
+            ScopedPromptService scope(script);
+            script.AnswerPrompt(1, QString("6063"));
+            form->ToolBar_ToolClick("ID_Find");
+            QVERIFY(script.Unexpected().isEmpty());
+            QCOMPARE(grid->ActiveRow(), row);
+            QCOMPARE(grid->ActiveColumn(), 1);
+        }
+
         // The archive is supplied data: its cells take no typing outside debug mode.
         QVERIFY(!(model->flags(model->index(row, M::HpTurn + 1)) & Qt::ItemIsEditable));
         DebugModeFlag = true;
