@@ -43,4 +43,25 @@ struct StarterName {
 };
 std::vector<StarterName> ReadStarterNames(const std::string& path);
 
+// The pieces the readers are made of, for the other readers of data/ (the realism check).
+
+// One CSV line split into fields ("," between fields, '"' quoting with '""' inside).
+// Throws SourceError for an unterminated quote.
+std::vector<std::string> SplitCsvLine(const std::string& line, const std::string& file, int lineNumber);
+
+// The lines of a source that carry content: comments ("#") and empty lines skipped, CR of CR LF
+// endings dropped, each with its 1-based number.
+struct SourceLine {
+    int number;
+    std::string text;
+};
+std::vector<SourceLine> ContentLines(const std::string& path);
+
+// A field that must be a finite number (SourceError naming the field otherwise).
+double SourceNumber(const std::string& field, const std::string& file, int line, const char* what);
+
+// The first content line must name these columns (compared in capitals).
+void ExpectHeader(const std::vector<SourceLine>& lines, const std::string& path,
+                  const std::vector<std::string>& columns);
+
 } // namespace zbbuild
