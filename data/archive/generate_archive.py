@@ -317,7 +317,6 @@ class Factors:
                 if t > 0:
                     self.bounds.setdefault(e["cg"] + (e["comp"],), []).append((e["lo"] / t, e["hi"] / t))
         self.memo = {}
-        self.why = {}
 
     def band(self, cg, kind, comp, tolerance=TOLERANCE):
         """The factors that keep every cited cell within its range (tolerance 1) or within a
@@ -352,7 +351,6 @@ class Factors:
             if cg == 21:
                 return self.get(9, kind, "F")   # broach rise per tooth: as the end-mill feed
         if (cg, kind, comp) in self.bounds:
-            self.why[(cg, kind, comp)] = "fitted"
             return fit(self.bounds[(cg, kind, comp)], self.g["position"], self.prior(cg, kind, comp))
         if kind in (3, 4):
             return self.get(cg, 1, comp)
@@ -366,7 +364,6 @@ class Factors:
         rule = self.g["rules"].get((fam, tool, comp))
         if rule is None:
             raise SystemExit(f"{self.key}: no figure and no rule for {fam} {tool} {comp}")
-        self.why[(cg, kind, comp)] = "rule"
         return rule(self.F)
 
     def prior(self, cg, kind, comp):
@@ -389,6 +386,8 @@ class Factors:
         return p
 
     def F(self, *args):
+        """The rules' view of the factors: F(family, tool, comp) of this group, F(group, family,
+        tool, comp) of another."""
         if len(args) == 4:
             return self.all[args[0]].F(*args[1:])
         fam, tool, comp = args
@@ -880,8 +879,8 @@ def report(resolved, factors):
             lo, hi = f.band(cg, kind, comp)
             v = resolved[key][(cg, kind, comp)]
             if not lo <= v <= hi:
-                print(f"outside: {key} coefficient group {cg} kind {kind} {comp}: {v:.3f} not in {lo:.3f}-{hi:.3f}",
-                      file=sys.stderr)
+                print(f"outside: {key} coefficient group {cg} kind {kind} {comp}: {v:.3f} not in {lo:.3f}-{hi:.3f} "
+                      "(installs miss a quarter of the ranges: data/SOURCES.md must say why)", file=sys.stderr)
 
 
 def factors_markdown(resolved):

@@ -360,7 +360,15 @@ std::vector<std::string> CheckShapes(const std::vector<Material>& materials) {
     return faults;
 }
 
-std::vector<std::string> CheckConsistency(const RealismSources& sources, const std::string& libraryFile) {
+std::map<int, std::vector<Material>> LibraryTablesByClass(const RealismSources& sources, const std::string& libraryFile) {
+    std::map<int, std::vector<Material>> byClass;
+    for (const auto& cls : sources.classes)
+        byClass[cls.classIndex] = LibraryTables(libraryFile, cls.classIndex);
+    return byClass;
+}
+
+std::vector<std::string> CheckConsistency(const RealismSources& sources,
+                                          const std::map<int, std::vector<Material>>& byClass) {
     std::vector<std::string> faults;
     // Speeds are whole fpm, rounded in the template's table and again in the material's: below
     // 75 fpm the 2 % give way to 1.5 fpm.
@@ -383,12 +391,15 @@ std::vector<std::string> CheckConsistency(const RealismSources& sources, const s
         }
         return {};
     };
-    std::map<int, std::vector<Material>> byClass;
-    for (const auto& cls : sources.classes)
-        byClass[cls.classIndex] = LibraryTables(libraryFile, cls.classIndex);
-    const auto& first = byClass[sources.classes.front().classIndex];
+    if (sources.classes.empty()) return faults;
+    static const std::vector<Material> none;
+    auto of = [&](int classIndex) -> const std::vector<Material>& {
+        auto it = byClass.find(classIndex);
+        return it == byClass.end() ? none : it->second;
+    };
+    const auto& first = of(sources.classes.front().classIndex);
     for (const auto& cls : sources.classes) {
-        const auto& materials = byClass[cls.classIndex];
+        const auto& materials = of(cls.classIndex);
         for (std::size_t n = 0; n < materials.size() && n < first.size(); ++n) {
             const Material& m = materials[n];
             for (const auto& [key, t] : m.tables) {

@@ -99,6 +99,9 @@ std::vector<std::string> CheckShapes(const std::vector<Material>& materials);
 // Starter library: every class a material's class-1 tables times the class's percentages (within
 // 2 %, or the rounding of a whole fpm), and NITRIDE and COBALT tables the HSS tables times the
 // tool's raise, for every material including the template.
-std::vector<std::string> CheckConsistency(const RealismSources& sources, const std::string& libraryFile);
+std::vector<std::string> CheckConsistency(const RealismSources& sources,
+                                          const std::map<int, std::vector<Material>>& tablesByClass);
+// The tables of every class of sources.classes in a library file, by class index.
+std::map<int, std::vector<Material>> LibraryTablesByClass(const RealismSources& sources, const std::string& libraryFile);
 
 } // namespace zbreal

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         faults += Faults("Orderings, installs", CheckOrderings(sources, installed), list);
         faults += Faults("Shapes, starter library", CheckShapes(starter), list);
         faults += Faults("Shapes, installs", CheckShapes(installed), list);
-        faults += Faults("Class factors and tool raises, starter library", CheckConsistency(sources, args[1]), list);
+        faults += Faults("Class factors and tool raises, starter library", CheckConsistency(sources, LibraryTablesByClass(sources, args[1])), list);
         std::cout << (faults == 0 ? "realism check passed\n" : "realism check FAILED\n");
         return faults == 0 ? 0 : 1;
     } catch (const zb::RuntimeError& e) {
