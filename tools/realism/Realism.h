@@ -15,7 +15,6 @@
 #include "library/table/SpeedFeedTable.h"
 
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
