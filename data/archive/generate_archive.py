@@ -607,8 +607,8 @@ MATERIALS = [
     ("8740", "G87400", "A29", "8740", "Nickel-chromium-molybdenum steel, annealed", 0, 0.284, HB, "4140 175-225", None, "nearest group 4140"),
     ("9310", "G93106", "A29", "9310", "Nickel-chromium-molybdenum carburizing steel, annealed", 0, 0.284, HB, "4140 225-275", None, "nearest group 4140"),
     ("300M", "K44220", "", "", "Modified 4340 ultra-high-strength steel, annealed", 0, 0.283, HB, "4140 225-275", None, "nearest group 4140"),
-    # --- Steel: tool steels (no tool-steel figures in the reference: the 4140 group at 225-275 HB;
-    # likely optimistic for the high-carbide grades D2, D3, M2, M42, T1) ---------------------------
+    # --- Steel: tool steels (no tool-steel figures in the reference: the annealed 4140 group by
+    # machinability rating, see correction()) -----------------------------------------------------
     ("A2", "T30102", "A681", "", "Air-hardening cold-work tool steel, annealed", 0, 0.284, HB, "4140 175-225", ("tool", 29), "no tool-steel figures: the annealed 4140 group by machinability rating"),
     ("D2", "T30402", "A681", "", "High-carbon high-chromium cold-work tool steel, annealed", 0, 0.278, HB, "4140 175-225", ("tool", 22), "no tool-steel figures: the annealed 4140 group by machinability rating"),
     ("D3", "T30403", "A681", "", "High-carbon high-chromium cold-work tool steel, annealed", 0, 0.277, HB, "4140 175-225", ("tool", 18), "no tool-steel figures: the annealed 4140 group by machinability rating"),
@@ -768,7 +768,7 @@ MATERIALS = [
     ("Magnesium AZ31B", "M11311", "B107", "", "Wrought magnesium alloy", 6, 0.0639, HB, "Al CD", None, "nearest group: wrought Al CD; likely pessimistic"),
     ("Magnesium AZ91D", "M11916", "B94", "", "Magnesium die casting", 6, 0.0654, HB, "Al ST&A", None, "nearest group: Al castings; likely pessimistic"),
     ("Zinc alloy 3", "Z33520", "B86", "", "Zinc die-casting alloy", 6, 0.24, HB, "C360", None, "nearest group C360"),
-    # --- Other: plastics (no plastics figures: the wrought aluminium CD group) ------------------------
+    # --- Other: plastics (no plastics figures: the wrought aluminium CD group by heat deflection) --
     ("Acetal copolymer", "", "", "", "Polyoxymethylene (POM) rod and plate", 6, 0.0513, HB, "Al CD", ("hdt", 110), "no plastics figures: wrought aluminium CD by heat deflection temperature"),
     ("Nylon 6/6", "", "", "", "Polyamide 66 rod and plate", 6, 0.0412, HB, "Al CD", ("hdt", 90), "no plastics figures: wrought aluminium CD by heat deflection temperature"),
     ("PTFE", "", "", "", "Polytetrafluoroethylene rod and plate", 6, 0.078, HB, "Al CD", ("hdt", 55), "no plastics figures: wrought aluminium CD by heat deflection temperature"),
