@@ -1,8 +1,8 @@
 #include "library/table/ArchiveScaling.h"
 #include "platform/AsciiText.h"
 
-#include "library/steps/Messages.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/steps/Messages.h"
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 
@@ -325,7 +325,8 @@ void ScaleArchiveTable(SpeedFeedTable& table, int opIndex, std::string_view tool
 }
 
 void ScaleArchiveTable(SpeedFeedTable& table, int opIndex, std::string_view toolName,
-                       const ArchiveCoefficients& coefficients, int materialClass, const ScalingChoices& choices) {
+                       const ArchiveCoefficients& coefficients, int materialClass,
+                       const ScalingChoices& choices) {
     bool debug = DebugTraceEnabled();
     if (debug) {
         bool known = true;

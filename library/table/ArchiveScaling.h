@@ -92,7 +92,8 @@ struct ScalingChoices {
     int significant = 0;
 };
 void ScaleArchiveTable(SpeedFeedTable& table, int opIndex, std::string_view toolName,
-                       const ArchiveCoefficients& coefficients, int materialClass, const ScalingChoices& choices);
+                       const ArchiveCoefficients& coefficients, int materialClass,
+                       const ScalingChoices& choices);
 
 // The places the install rounds a column of an operation to, and whether it is scaled as a
 // speed (true) or a feed; -1 places when the install does not scale that column.

@@ -22,12 +22,14 @@ std::string First(const std::vector<std::string>& faults, std::size_t n = 15) {
     std::string out;
     for (std::size_t i = 0; i < faults.size() && i < n; ++i)
         out += "  " + faults[i] + "\n";
-    if (faults.size() > n) out += "  ... " + std::to_string(faults.size() - n) + " more (zelbrin-realism --list)\n";
+    if (faults.size() > n)
+        out += "  ... " + std::to_string(faults.size() - n) + " more (zelbrin-realism --list)\n";
     return out;
 }
 
 bool Has(const std::vector<std::string>& faults, const std::string& text) {
-    return std::any_of(faults.begin(), faults.end(), [&](const auto& f) { return f.find(text) != std::string::npos; });
+    return std::any_of(faults.begin(), faults.end(),
+                       [&](const auto& f) { return f.find(text) != std::string::npos; });
 }
 
 // A table of rows (header, cells...).
@@ -45,8 +47,8 @@ zb::SpeedFeedTable Table(std::initializer_list<std::initializer_list<float>> row
     return t;
 }
 
-CitedRange Range(const std::string& group, int op, const std::string& tool, float row, const std::string& value,
-                 double low, double high) {
+CitedRange Range(const std::string& group, int op, const std::string& tool, float row,
+                 const std::string& value, double low, double high) {
     CitedRange r;
     r.group = group;
     r.op = op;
@@ -70,9 +72,11 @@ TEST(Realism, StarterLibraryAndEveryInstallHoldTheirHandbookRanges) {
 
     for (const auto* materials : {&starter, &installed}) {
         RangeReport r = CheckRanges(sources, *materials);
-        EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " values outside their cited range:\n" << First(r.faults);
+        EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " values outside their cited range:\n"
+                                      << First(r.faults);
         EXPECT_GT(r.findings.size(), 50000u);
-        EXPECT_TRUE(CheckOrderings(sources, *materials).empty()) << First(CheckOrderings(sources, *materials));
+        EXPECT_TRUE(CheckOrderings(sources, *materials).empty())
+            << First(CheckOrderings(sources, *materials));
         EXPECT_TRUE(CheckShapes(*materials).empty()) << First(CheckShapes(*materials));
     }
     auto consistency = CheckConsistency(sources, LibraryTablesByClass(sources, kData + "material.mdb"));
@@ -93,7 +97,8 @@ TEST(Realism, ChecksFindWhatTheyAreFor) {
     s.groups["SOFT STEEL"] = {"soft", 1, 1};
     s.groups["HARD STEEL"] = {"hard", 0.8, 0.8};
     // Turning speeds of group steel: 100-120 at .04 in; a drill feed every group cites.
-    s.ranges = {Range("steel", 1, "HSS", 0.04f, "speed", 100, 120), Range("*", 11, "HSS", 0.25f, "feed", .002, .004),
+    s.ranges = {Range("steel", 1, "HSS", 0.04f, "speed", 100, 120),
+                Range("*", 11, "HSS", 0.25f, "feed", .002, .004),
                 Range("hard", 1, "HSS", 0.04f, "speed", 100, 120)};
     s.ranges.back().group = "hard";
     s.orderings = {{"soft", "steel", {}}};
@@ -103,9 +108,10 @@ TEST(Realism, ChecksFindWhatTheyAreFor) {
         float speed;
         Verdict verdict;
     };
-    for (const Case& c : {Case{"in range", 110, Verdict::InRange}, Case{"at the top, rounded", 120.4f, Verdict::InRange},
-                          Case{"a quarter above", 150, Verdict::Near}, Case{"a quarter below", 75, Verdict::Near},
-                          Case{"above a quarter", 151, Verdict::Outside}, Case{"below a quarter", 74, Verdict::Outside}}) {
+    for (const Case& c :
+         {Case{"in range", 110, Verdict::InRange}, Case{"at the top, rounded", 120.4f, Verdict::InRange},
+          Case{"a quarter above", 150, Verdict::Near}, Case{"a quarter below", 75, Verdict::Near},
+          Case{"above a quarter", 151, Verdict::Outside}, Case{"below a quarter", 74, Verdict::Outside}}) {
         Material m{"Steel", {}};
         m.tables[{1, "HSS"}] = Table({{0.04f, c.speed, 0.007f}, {0.1f, c.speed - 10, 0.01f}});
         m.tables[{11, "HSS"}] = Table({{0.25f, 80, 0.003f, 3}});
@@ -154,12 +160,14 @@ TEST(Realism, ChecksFindWhatTheyAreFor) {
     c1.tables[{11, "COBALT"}] = Table({{0.25f, 92, 0.00042f, 3}});
     c2.tables[{11, "HSS"}] = Table({{0.25f, 100, 0.00044f, 3}});
     c2.tables[{11, "COBALT"}] = Table({{0.25f, 115, 0.000462f, 3}});
-    EXPECT_TRUE(CheckConsistency(s, {{1, {c1}}, {2, {c2}}}).empty()) << First(CheckConsistency(s, {{1, {c1}}, {2, {c2}}}));
+    EXPECT_TRUE(CheckConsistency(s, {{1, {c1}}, {2, {c2}}}).empty())
+        << First(CheckConsistency(s, {{1, {c1}}, {2, {c2}}}));
     Material unscaled = c2; // a feed the class factor did not reach
     unscaled.tables[{11, "HSS"}] = Table({{0.25f, 100, 0.0004f, 3}});
     auto classFaults = CheckConsistency(s, {{1, {c1}}, {2, {unscaled}}});
     ASSERT_EQ(classFaults.size(), 2u) << First(classFaults); // the HSS class factor, the cobalt raise over it
-    EXPECT_TRUE(Has(classFaults, "HSS, class Fast: not the class factor: row 1 column 2")) << First(classFaults);
+    EXPECT_TRUE(Has(classFaults, "HSS, class Fast: not the class factor: row 1 column 2"))
+        << First(classFaults);
     Material unraised = c1;
     unraised.tables[{11, "COBALT"}] = Table({{0.25f, 80, 0.0004f, 3}});
     auto raiseFaults = CheckConsistency(s, {{1, {unraised}}, {2, {c2}}});
@@ -170,10 +178,10 @@ TEST(Realism, ChecksFindWhatTheyAreFor) {
 
 TEST(Realism, ExceptionsOfSourcesMdAreReadWithTheirLines) {
     zbtest::TempRoot root;
-    const std::string good = root.Write("good.md",
-                                        "# Sources\n\n## Values outside their handbook range\n\ntext\n\n"
-                                        "| Group | Operations | Tool | Value | Why |\n|---|---|---|---|---|\n"
-                                        "| Ni soft | 9 10 | * | feed | S9 rises 15-fold |\n\n## Next\n| a | b |\n");
+    const std::string good =
+        root.Write("good.md", "# Sources\n\n## Values outside their handbook range\n\ntext\n\n"
+                              "| Group | Operations | Tool | Value | Why |\n|---|---|---|---|---|\n"
+                              "| Ni soft | 9 10 | * | feed | S9 rises 15-fold |\n\n## Next\n| a | b |\n");
     auto e = ReadExceptions(good);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].group, "Ni soft");
@@ -188,10 +196,11 @@ TEST(Realism, ExceptionsOfSourcesMdAreReadWithTheirLines) {
                           Case{"| Ni soft | 9 | * | depth | why |", "'depth' is not"},
                           Case{"| Ni soft | nine | * | feed | why |", "'nine' is not a number"},
                           Case{"| Ni soft | 9 | feed | why |", "needs 5 cells"}}) {
-        const std::string bad = root.Write("bad.md", std::string("## Values outside their handbook range\n"
-                                                                 "| Group | Operations | Tool | Value | Why |\n"
-                                                                 "|---|---|---|---|---|\n") +
-                                                         c.row + "\n");
+        const std::string bad =
+            root.Write("bad.md", std::string("## Values outside their handbook range\n"
+                                             "| Group | Operations | Tool | Value | Why |\n"
+                                             "|---|---|---|---|---|\n") +
+                                     c.row + "\n");
         try {
             ReadExceptions(bad);
             ADD_FAILURE() << c.row;

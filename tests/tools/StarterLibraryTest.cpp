@@ -1,9 +1,9 @@
 // The starter databases as the build stages them, the builder's reports on malformed sources,
 // and the dump tool.
 
-#include "library/table/ArchiveScaling.h"
 #include "library/db/LibraryQueries.h"
 #include "library/db/LibraryRecords.h"
+#include "library/table/ArchiveScaling.h"
 #include "library/table/SFLib.h"
 #include "platform/AsciiText.h"
 
@@ -191,12 +191,13 @@ TEST(StarterLibrary, BothEncodingsHoldTheSameTablesAndMaterialsAgreeWithAnInstal
         for (const auto& [key, templateTable] : binary) {
             const auto& [matIndex, classIndex, op, tool] = key;
             if (matIndex != 1) continue;
-            const zbbuild::ClassSource& cls = *std::find_if(classes.begin(), classes.end(),
-                                                            [&](const auto& c) { return c.classIndex == classIndex; });
+            const zbbuild::ClassSource& cls = *std::find_if(
+                classes.begin(), classes.end(), [&](const auto& c) { return c.classIndex == classIndex; });
             SpeedFeedTable install = templateTable;
             ScaleArchiveTable(install, op, tool, coefficients, m.identity.materialClass);
             const ScaleFactors raise = ToolRaise(tool);
-            const ScaleFactors factors = IsCuttingOperation(op) ? ScaleFactors{1, 1} : TableFactors(coefficients, op, tool);
+            const ScaleFactors factors =
+                IsCuttingOperation(op) ? ScaleFactors{1, 1} : TableFactors(coefficients, op, tool);
             const SpeedFeedTable& actual = binary.at({m.matIndex, classIndex, op, tool});
             ASSERT_EQ(actual.Rows, install.Rows) << m.identity.name1;
             bool curve = false, capped = false;
@@ -210,17 +211,20 @@ TEST(StarterLibrary, BothEncodingsHoldTheSameTablesAndMaterialsAgreeWithAnInstal
                     zbbuild::ClassColumn how = zbbuild::ClassScaling(op, j);
                     double expected = install.Cell[i][j];
                     if (how.scaled) expected /= how.speed ? raise.speed : raise.feed;
-                    if (IsCuttingOperation(op) && how.scaled) expected *= (how.speed ? cls.speedPct : cls.feedPct) / 100;
+                    if (IsCuttingOperation(op) && how.scaled)
+                        expected *= (how.speed ? cls.speedPct : cls.feedPct) / 100;
                     // Rounding: the install rounds the template's rounded cell again (half a unit
                     // times the factor, and half a unit), the starter library rounds once.
-                    const double unit = std::pow(10.0, -std::max(InstallColumnScaling(op, j).places, how.places));
+                    const double unit =
+                        std::pow(10.0, -std::max(InstallColumnScaling(op, j).places, how.places));
                     const double factor = how.speed ? factors.speed : factors.feed;
                     const double tol = unit * (1 + factor / 2) + 0.01 * std::fabs(expected);
                     if (std::fabs(actual.Cell[i][j] - expected) <= tol) continue;
                     same = false;
                     ASSERT_TRUE(curve || (capped && how.speed && actual.Cell[i][j] < expected))
-                        << m.identity.name1 << " op " << op << " " << tool << " class " << classIndex << " row " << i
-                        << " column " << j << ": " << actual.Cell[i][j] << " where an install gives " << expected;
+                        << m.identity.name1 << " op " << op << " " << tool << " class " << classIndex
+                        << " row " << i << " column " << j << ": " << actual.Cell[i][j]
+                        << " where an install gives " << expected;
                 }
             (same ? agreeing : moved)++;
         }
@@ -268,8 +272,8 @@ TEST(StarterLibrary, MalformedSourcesStopTheBuildWithFileAndLine) {
          "100\",\"cutting data: 1212", "archive/materials.csv:4: DATA holds 309 numbers, 310 expected"},
         {"a starter material without a group", "realism/groups.csv", "\n1018,", "\nno such,",
          "realism/groups.csv: '1018' of"},
-        {"a cited range upside down", "realism/ranges.csv", "*,4,HSS,4,,passes,14,16,", "*,4,HSS,4,,passes,14,12,",
-         "realism/ranges.csv:7: LOW must be 0 or more and not above HIGH"},
+        {"a cited range upside down", "realism/ranges.csv", "*,4,HSS,4,,passes,14,16,",
+         "*,4,HSS,4,,passes,14,12,", "realism/ranges.csv:7: LOW must be 0 or more and not above HIGH"},
     };
     for (const auto& k : cases) {
         zbtest::TempRoot root;

@@ -22,12 +22,14 @@ bool SameHeader(float a, float b) {
 
 std::vector<CitedRange> ReadCitedRanges(const std::string& path) {
     auto lines = ContentLines(path);
-    ExpectHeader(lines, path, {"GROUP", "OP", "TOOL", "ROW", "COLUMN", "VALUE", "LOW", "HIGH", "OWN", "SOURCE"});
+    ExpectHeader(lines, path,
+                 {"GROUP", "OP", "TOOL", "ROW", "COLUMN", "VALUE", "LOW", "HIGH", "OWN", "SOURCE"});
     std::vector<CitedRange> ranges;
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const auto& l = lines[n];
         auto f = SplitCsvLine(l.text, path, l.number);
-        if (f.size() != 10) throw SourceError(path, l.number, "10 fields expected, " + std::to_string(f.size()) + " found");
+        if (f.size() != 10)
+            throw SourceError(path, l.number, "10 fields expected, " + std::to_string(f.size()) + " found");
         CitedRange r;
         r.line = l.number;
         r.group = zb::TrimText(f[0]);
@@ -44,7 +46,8 @@ std::vector<CitedRange> ReadCitedRanges(const std::string& path) {
             throw SourceError(path, l.number, "VALUE '" + r.value + "' is not speed, feed, passes or rate");
         r.low = SourceNumber(f[6], path, l.number, "LOW");
         if (!zb::TrimText(f[7]).empty()) r.high = SourceNumber(f[7], path, l.number, "HIGH");
-        if (r.low < 0 || r.high < r.low) throw SourceError(path, l.number, "LOW must be 0 or more and not above HIGH");
+        if (r.low < 0 || r.high < r.low)
+            throw SourceError(path, l.number, "LOW must be 0 or more and not above HIGH");
         r.own = zb::TrimText(f[8]) == "1";
         r.source = f[9];
         ranges.push_back(std::move(r));
@@ -59,10 +62,12 @@ std::map<std::string, MaterialGroup> ReadMaterialGroups(const std::string& path)
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const auto& l = lines[n];
         auto f = SplitCsvLine(l.text, path, l.number);
-        if (f.size() != 5) throw SourceError(path, l.number, "5 fields expected, " + std::to_string(f.size()) + " found");
+        if (f.size() != 5)
+            throw SourceError(path, l.number, "5 fields expected, " + std::to_string(f.size()) + " found");
         MaterialGroup g{zb::TrimText(f[1]), SourceNumber(f[2], path, l.number, "SPEED_FACTOR"),
                         SourceNumber(f[3], path, l.number, "RANGE_FACTOR")};
-        if (g.speedFactor <= 0 || g.rangeFactor <= 0) throw SourceError(path, l.number, "factors must be above 0");
+        if (g.speedFactor <= 0 || g.rangeFactor <= 0)
+            throw SourceError(path, l.number, "factors must be above 0");
         if (!groups.emplace(zb::UpperAscii(zb::TrimText(f[0])), g).second)
             throw SourceError(path, l.number, "'" + zb::TrimText(f[0]) + "' is listed twice");
     }
@@ -89,7 +94,8 @@ std::vector<Ordering> ReadOrderings(const std::string& path) {
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const auto& l = lines[n];
         auto f = SplitCsvLine(l.text, path, l.number);
-        if (f.size() != 3) throw SourceError(path, l.number, "3 fields expected, " + std::to_string(f.size()) + " found");
+        if (f.size() != 3)
+            throw SourceError(path, l.number, "3 fields expected, " + std::to_string(f.size()) + " found");
         out.push_back({zb::TrimText(f[0]), zb::TrimText(f[1]), OperationList(f[2], path, l.number)});
     }
     return out;

@@ -47,8 +47,8 @@ struct Ordering {
     std::set<int> ops; // empty: every operation
 };
 
-// realism/ranges.csv, realism/groups.csv and realism/orderings.csv (groups by NAME1 in capitals); a malformed line throws
-// SourceError.
+// realism/ranges.csv, realism/groups.csv and realism/orderings.csv (groups by NAME1 in capitals); a malformed
+// line throws SourceError.
 std::vector<CitedRange> ReadCitedRanges(const std::string& path);
 std::map<std::string, MaterialGroup> ReadMaterialGroups(const std::string& path);
 std::vector<Ordering> ReadOrderings(const std::string& path);

@@ -1,8 +1,8 @@
 #include "Sources.h"
 #include "platform/AsciiText.h"
 
-#include "library/table/ArchiveScaling.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/table/ArchiveScaling.h"
 #include "library/table/OperationCatalogue.h"
 #include "platform/VbNumbers.h"
 
@@ -154,7 +154,8 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
                             zb::kOperationCount);
     t.toolName = stem.substr(dash + 1);
     std::replace(t.toolName.begin(), t.toolName.end(), '_', ' ');
-    if (zb::UpperAscii(t.toolName) != t.toolName) throw SourceError(path, 0, "tool names are written in capitals");
+    if (zb::UpperAscii(t.toolName) != t.toolName)
+        throw SourceError(path, 0, "tool names are written in capitals");
 
     const zb::OperationDef& op = zb::StandardOperationCatalogue()[static_cast<std::size_t>(t.opIndex)];
     // Operations 30 and 39 have no slot in the catalogue, but the install scales their tables

@@ -35,7 +35,8 @@ namespace {
 
 // Scales the class's columns; rounded to the column's places unless `round` is false (the install
 // scaling that follows rounds them).
-zb::SpeedFeedTable ScaleForClass(const zb::SpeedFeedTable& source, int opIndex, const ClassSource& cls, bool round) {
+zb::SpeedFeedTable ScaleForClass(const zb::SpeedFeedTable& source, int opIndex, const ClassSource& cls,
+                                 bool round) {
     zb::SpeedFeedTable table = source;
     const double speed = cls.speedPct / 100.0, feed = cls.feedPct / 100.0;
     for (int c = 1; c <= table.Cols; ++c) {
@@ -119,8 +120,9 @@ zb::SpeedFeedTable ForClass(const zb::SpeedFeedTable& source, int opIndex, const
     return ScaleForClass(source, opIndex, cls, true);
 }
 
-zb::SpeedFeedTable StarterTable(const zb::SpeedFeedTable& templateTable, int opIndex, const std::string& toolName,
-                                const StarterMaterial& material, const ClassSource& cls) {
+zb::SpeedFeedTable StarterTable(const zb::SpeedFeedTable& templateTable, int opIndex,
+                                const std::string& toolName, const StarterMaterial& material,
+                                const ClassSource& cls) {
     zb::SpeedFeedTable table = templateTable;
     if (zb::IsCuttingOperation(opIndex)) {
         zb::ApplyCuttingTable(table, opIndex, material.materialClass);
@@ -144,7 +146,8 @@ zb::SpeedFeedTable StarterTable(const zb::SpeedFeedTable& templateTable, int opI
 
 StarterTableMaker::StarterTableMaker(const std::vector<zb::ArchiveMaterial>& archive,
                                      const std::map<std::string, MaterialGroup>& groups,
-                                     const std::vector<CitedRange>& ranges, const std::vector<Ordering>& orderings)
+                                     const std::vector<CitedRange>& ranges,
+                                     const std::vector<Ordering>& orderings)
     : allRanges_(ranges), groups_(groups), orderings_(orderings) {
     for (const auto& m : archive) {
         auto g = groups.find(zb::UpperAscii(m.identity.name1));
@@ -159,8 +162,8 @@ const StarterMaterial& StarterTableMaker::MaterialOf(const zb::ArchiveMaterial& 
     if (found != materials_.end()) return found->second;
     const MaterialGroup& group = groups_.at(key);
     const GroupRanges& ranges = ranges_.try_emplace(group.group, allRanges_, group.group).first->second;
-    return materials_[key] = StarterMaterial{zb::DecodeArchiveCoefficients(m.data), m.identity.materialClass, group,
-                                             &ranges};
+    return materials_[key] = StarterMaterial{zb::DecodeArchiveCoefficients(m.data), m.identity.materialClass,
+                                             group, &ranges};
 }
 
 const zb::SpeedFeedTable& StarterTableMaker::GroupTable(const std::string& group, const TemplateTable& source,
@@ -200,7 +203,8 @@ zb::SpeedFeedTable StarterTableMaker::Table(const zb::ArchiveMaterial& material,
                                             const ClassSource& cls) {
     const StarterMaterial& m = MaterialOf(material);
     zb::SpeedFeedTable table = StarterTable(source.table, source.opIndex, source.toolName, m, cls);
-    if (!zb::IsCuttingOperation(source.opIndex)) KeepOrder(table, m.group.group, m.group.speedFactor, source, cls);
+    if (!zb::IsCuttingOperation(source.opIndex))
+        KeepOrder(table, m.group.group, m.group.speedFactor, source, cls);
     return table;
 }
 

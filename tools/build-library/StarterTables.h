@@ -51,8 +51,9 @@ struct StarterMaterial {
 // percentage for the whole table cannot; then scaled for the class and rounded once, keeping
 // kStarterDigits, so that the class factors hold in every material. The cutting tables (laser,
 // plasma, oxyfuel, waterjet) are the built-in block of the material class scaled for the class.
-zb::SpeedFeedTable StarterTable(const zb::SpeedFeedTable& templateTable, int opIndex, const std::string& toolName,
-                                const StarterMaterial& material, const ClassSource& cls);
+zb::SpeedFeedTable StarterTable(const zb::SpeedFeedTable& templateTable, int opIndex,
+                                const std::string& toolName, const StarterMaterial& material,
+                                const ClassSource& cls);
 
 // The starter library's tables of its materials, with the orders between groups kept: a group's
 // speeds are no higher than those of the groups the orderings put above it (each group taken
@@ -61,23 +62,25 @@ zb::SpeedFeedTable StarterTable(const zb::SpeedFeedTable& templateTable, int opI
 class StarterTableMaker {
 public:
     StarterTableMaker(const std::vector<zb::ArchiveMaterial>& archive,
-                      const std::map<std::string, MaterialGroup>& groups, const std::vector<CitedRange>& ranges,
-                      const std::vector<Ordering>& orderings);
+                      const std::map<std::string, MaterialGroup>& groups,
+                      const std::vector<CitedRange>& ranges, const std::vector<Ordering>& orderings);
     // The table of a material of the archive (one that groups lists) for a template table and a class.
-    zb::SpeedFeedTable Table(const zb::ArchiveMaterial& material, const TemplateTable& source, const ClassSource& cls);
+    zb::SpeedFeedTable Table(const zb::ArchiveMaterial& material, const TemplateTable& source,
+                             const ClassSource& cls);
 
 private:
     const StarterMaterial& MaterialOf(const zb::ArchiveMaterial& m);
-    const zb::SpeedFeedTable& GroupTable(const std::string& group, const TemplateTable& source, const ClassSource& cls);
-    void KeepOrder(zb::SpeedFeedTable& table, const std::string& group, double speedFactor, const TemplateTable& source,
-                   const ClassSource& cls);
+    const zb::SpeedFeedTable& GroupTable(const std::string& group, const TemplateTable& source,
+                                         const ClassSource& cls);
+    void KeepOrder(zb::SpeedFeedTable& table, const std::string& group, double speedFactor,
+                   const TemplateTable& source, const ClassSource& cls);
 
     const std::vector<CitedRange>& allRanges_;
     const std::map<std::string, MaterialGroup>& groups_;
     const std::vector<Ordering>& orderings_;
     std::map<std::string, const zb::ArchiveMaterial*> representative_; // by group
-    std::map<std::string, GroupRanges> ranges_;                           // by group
-    std::map<std::string, StarterMaterial> materials_;                    // by NAME1
+    std::map<std::string, GroupRanges> ranges_;                        // by group
+    std::map<std::string, StarterMaterial> materials_;                 // by NAME1
     std::map<std::tuple<std::string, int, std::string, int>, zb::SpeedFeedTable> groupTables_;
 };
 

@@ -119,7 +119,8 @@ std::vector<Exception> ReadExceptions(const std::string& path) {
         if (cells.empty()) continue;
         if (++rows <= 2) continue; // the header and the separator
         if (cells.size() != 5)
-            throw SourceError(path, number, "an exception needs 5 cells: group | operations | tool | value | why");
+            throw SourceError(path, number,
+                              "an exception needs 5 cells: group | operations | tool | value | why");
         Exception e{cells[0], cells[1], cells[2], cells[3], cells[4], number};
         if (e.why.empty()) throw SourceError(path, number, "an exception must say why");
         if (e.value != "*" && !kValues.count(e.value))
@@ -161,8 +162,9 @@ std::vector<Material> LibraryTables(const std::string& libraryFile, int classInd
 
 std::vector<Material> InstalledTables(const std::string& libraryFile, const std::string& archiveFile) {
     std::vector<Material> library = LibraryTables(libraryFile, 1);
-    auto found = std::find_if(library.begin(), library.end(),
-                              [](const Material& m) { return zb::EqualsNoCase(m.name, zb::kTemplateMaterial); });
+    auto found = std::find_if(library.begin(), library.end(), [](const Material& m) {
+        return zb::EqualsNoCase(m.name, zb::kTemplateMaterial);
+    });
     if (found == library.end()) throw std::runtime_error(libraryFile + " holds no template material 1212");
     const Tables& pattern = found->tables;
     auto arc = zb::Connection::OpenFile(archiveFile, zb::OpenMode::ReadOnly);
@@ -245,38 +247,48 @@ RangeReport CheckRanges(const RealismSources& sources, const std::vector<Materia
         if (ranges.Empty()) report.faults.push_back(m.name + ": group '" + mg.group + "' has no cited range");
         for (const auto& [key, table] : m.tables) {
             const auto& [op, tool] = key;
-            int unmatched = ranges.ForEachCitedCell(op, tool, table, [&](int i, int col, const CitedRange& r) {
-                const bool pairs = op == 9 || op == 10;
-                const int pair = (col + 1) / 2;
-                const zbbuild::MaterialRange bounds = zbbuild::RangeFor(r, mg);
-                Finding f{m.name, mg.group, op, tool, r.value, table.Cell[i][0],
-                          pairs ? table.Cell[0][pair] : 0.0f, pairs, table.Cell[i][col], bounds.low, bounds.high};
-                f.own = r.own;
-                f.range = &r;
-                const double tol = Rounding(r.value, f.v);
-                if (f.v >= f.low - tol && f.v <= f.high + tol)
-                    f.verdict = Verdict::InRange;
-                else if (f.v >= 0.75 * f.low - tol && f.v <= 1.25 * f.high + tol)
-                    f.verdict = Verdict::Near;
-                else
-                    f.verdict = Verdict::Outside;
-                if (f.verdict == Verdict::Outside) {
-                    for (const auto& e : sources.exceptions)
-                        if (ExceptionCovers(e, mg.group, op, tool, r.value)) {
-                            f.excuse = &e;
-                            break;
-                        }
-                    if (!f.excuse) report.faults.push_back(Describe(f));
-                }
-                const std::string family = OperationFamily(op, r.value);
-                for (auto* share : {&report.all[family], r.own ? &report.own[family] : nullptr}) {
-                    if (!share) continue;
-                    (f.verdict == Verdict::InRange ? share->inRange
-                     : f.verdict == Verdict::Near  ? share->near
-                                                   : share->outside)++;
-                }
-                report.findings.push_back(f);
-            });
+            int unmatched =
+                ranges.ForEachCitedCell(op, tool, table, [&](int i, int col, const CitedRange& r) {
+                    const bool pairs = op == 9 || op == 10;
+                    const int pair = (col + 1) / 2;
+                    const zbbuild::MaterialRange bounds = zbbuild::RangeFor(r, mg);
+                    Finding f{m.name,
+                              mg.group,
+                              op,
+                              tool,
+                              r.value,
+                              table.Cell[i][0],
+                              pairs ? table.Cell[0][pair] : 0.0f,
+                              pairs,
+                              table.Cell[i][col],
+                              bounds.low,
+                              bounds.high};
+                    f.own = r.own;
+                    f.range = &r;
+                    const double tol = Rounding(r.value, f.v);
+                    if (f.v >= f.low - tol && f.v <= f.high + tol)
+                        f.verdict = Verdict::InRange;
+                    else if (f.v >= 0.75 * f.low - tol && f.v <= 1.25 * f.high + tol)
+                        f.verdict = Verdict::Near;
+                    else
+                        f.verdict = Verdict::Outside;
+                    if (f.verdict == Verdict::Outside) {
+                        for (const auto& e : sources.exceptions)
+                            if (ExceptionCovers(e, mg.group, op, tool, r.value)) {
+                                f.excuse = &e;
+                                break;
+                            }
+                        if (!f.excuse) report.faults.push_back(Describe(f));
+                    }
+                    const std::string family = OperationFamily(op, r.value);
+                    for (auto* share : {&report.all[family], r.own ? &report.own[family] : nullptr}) {
+                        if (!share) continue;
+                        (f.verdict == Verdict::InRange ? share->inRange
+                         : f.verdict == Verdict::Near  ? share->near
+                                                       : share->outside)++;
+                    }
+                    report.findings.push_back(f);
+                });
             if (unmatched > 0)
                 report.faults.push_back(Where(m.name, op, tool) + ": " + std::to_string(unmatched) +
                                         " cited ranges find no cell (ranges.csv older than the template?)");
@@ -292,7 +304,8 @@ RangeReport CheckRanges(const RealismSources& sources, const std::vector<Materia
     return report;
 }
 
-std::vector<std::string> CheckOrderings(const RealismSources& sources, const std::vector<Material>& materials) {
+std::vector<std::string> CheckOrderings(const RealismSources& sources,
+                                        const std::vector<Material>& materials) {
     // A material of each group that takes the group's speeds unchanged.
     std::map<std::string, const Material*> representative;
     for (const Material& m : materials) {
@@ -329,7 +342,9 @@ std::vector<std::string> CheckShapes(const std::vector<Material>& materials) {
     for (const Material& m : materials) {
         for (const auto& [key, t] : m.tables) {
             const auto& [op, tool] = key;
-            auto fault = [&](const std::string& what) { faults.push_back(Where(m.name, op, tool) + ": " + what); };
+            auto fault = [&](const std::string& what) {
+                faults.push_back(Where(m.name, op, tool) + ": " + what);
+            };
             if (tool == "CARBIDE") {
                 auto hss = m.tables.find({op, "HSS"});
                 if (hss != m.tables.end() && hss->second.Rows == t.Rows)
@@ -344,8 +359,10 @@ std::vector<std::string> CheckShapes(const std::vector<Material>& materials) {
             for (int i = 2; i <= t.Rows; ++i) {
                 if (byDepth.count(op) && t.Cell[i][1] > t.Cell[i - 1][1] + 0.5f)
                     fault("the speed rises with the depth of cut at row " + std::to_string(i));
-                if ((byDepth.count(op) || byDiameter.count(op)) && t.Cell[i][2] < t.Cell[i - 1][2] * (1 - 1e-6f))
-                    fault("the feed falls from row " + std::to_string(i - 1) + " to row " + std::to_string(i));
+                if ((byDepth.count(op) || byDiameter.count(op)) &&
+                    t.Cell[i][2] < t.Cell[i - 1][2] * (1 - 1e-6f))
+                    fault("the feed falls from row " + std::to_string(i - 1) + " to row " +
+                          std::to_string(i));
             }
             if (op == 9)
                 for (int i = 1; i <= t.Rows; ++i)
@@ -360,7 +377,8 @@ std::vector<std::string> CheckShapes(const std::vector<Material>& materials) {
     return faults;
 }
 
-std::map<int, std::vector<Material>> LibraryTablesByClass(const RealismSources& sources, const std::string& libraryFile) {
+std::map<int, std::vector<Material>> LibraryTablesByClass(const RealismSources& sources,
+                                                          const std::string& libraryFile) {
     std::map<int, std::vector<Material>> byClass;
     for (const auto& cls : sources.classes)
         byClass[cls.classIndex] = LibraryTables(libraryFile, cls.classIndex);
@@ -385,8 +403,8 @@ std::vector<std::string> CheckConsistency(const RealismSources& sources,
                 double expected = base.Cell[i][c] * (how.scaled ? (how.speed ? speed : feed) : 1.0);
                 if (!close(t.Cell[i][c], expected, how.speed || !how.scaled))
                     return "row " + std::to_string(i) + " column " + std::to_string(c) + ": " +
-                           zb::ValueText(t.Cell[i][c]) + " where " + zb::ValueText(static_cast<float>(expected)) +
-                           " is due";
+                           zb::ValueText(t.Cell[i][c]) + " where " +
+                           zb::ValueText(static_cast<float>(expected)) + " is due";
             }
         }
         return {};
@@ -408,7 +426,8 @@ std::vector<std::string> CheckConsistency(const RealismSources& sources,
                     auto base = first[n].tables.find(key);
                     if (base == first[n].tables.end()) continue;
                     const auto& c1 = sources.classes.front();
-                    std::string why = compare(t, base->second, op, cls.speedPct / c1.speedPct, cls.feedPct / c1.feedPct);
+                    std::string why =
+                        compare(t, base->second, op, cls.speedPct / c1.speedPct, cls.feedPct / c1.feedPct);
                     if (!why.empty())
                         faults.push_back(Where(m.name, op, tool) + ", class " + cls.className +
                                          ": not the class factor: " + why);

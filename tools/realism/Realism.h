@@ -79,10 +79,10 @@ struct Share {
 };
 
 struct RangeReport {
-    std::vector<Finding> findings;       // every value checked
-    std::map<std::string, Share> all;    // by operation family
-    std::map<std::string, Share> own;    // the same, values with a figure of the group's own
-    std::vector<std::string> faults;     // outside values nobody explained, cited cells missing
+    std::vector<Finding> findings;    // every value checked
+    std::map<std::string, Share> all; // by operation family
+    std::map<std::string, Share> own; // the same, values with a figure of the group's own
+    std::vector<std::string> faults;  // outside values nobody explained, cited cells missing
 };
 
 // The operation family a cited value is reported under ("turning speed", "drilling feed", ...).
@@ -91,7 +91,8 @@ std::string OperationFamily(int op, const std::string& value);
 RangeReport CheckRanges(const RealismSources& sources, const std::vector<Material>& materials);
 // The slower group of each ordering pair no faster than the other, compared on a material of each
 // group that takes the group's figures unchanged.
-std::vector<std::string> CheckOrderings(const RealismSources& sources, const std::vector<Material>& materials);
+std::vector<std::string> CheckOrderings(const RealismSources& sources,
+                                        const std::vector<Material>& materials);
 // Carbide at least as fast as HSS, speeds falling and feeds rising with the depth of cut, feeds
 // rising with the diameter.
 std::vector<std::string> CheckShapes(const std::vector<Material>& materials);
@@ -101,6 +102,7 @@ std::vector<std::string> CheckShapes(const std::vector<Material>& materials);
 std::vector<std::string> CheckConsistency(const RealismSources& sources,
                                           const std::map<int, std::vector<Material>>& tablesByClass);
 // The tables of every class of sources.classes in a library file, by class index.
-std::map<int, std::vector<Material>> LibraryTablesByClass(const RealismSources& sources, const std::string& libraryFile);
+std::map<int, std::vector<Material>> LibraryTablesByClass(const RealismSources& sources,
+                                                          const std::string& libraryFile);
 
 } // namespace zbreal

@@ -33,7 +33,8 @@ std::string Percent(int n, int total) {
 void PrintShares(const std::string& title, const std::map<std::string, Share>& shares) {
     std::cout << title << "\n";
     char line[160];
-    std::snprintf(line, sizeof line, "  %-34s %7s %9s %9s %9s\n", "family", "values", "in range", "within 25%", "outside");
+    std::snprintf(line, sizeof line, "  %-34s %7s %9s %9s %9s\n", "family", "values", "in range",
+                  "within 25%", "outside");
     std::cout << line;
     Share total;
     auto row = [&](const std::string& name, const Share& s) {
@@ -57,17 +58,19 @@ int Report(const std::string& title, const RangeReport& r, bool list) {
     int explained = 0;
     for (const auto& f : r.findings)
         if (f.verdict == Verdict::Outside && f.excuse) ++explained;
-    std::cout << "  outside and explained in SOURCES.md: " << explained << "; faults: " << r.faults.size() << "\n";
+    std::cout << "  outside and explained in SOURCES.md: " << explained << "; faults: " << r.faults.size()
+              << "\n";
     if (list)
         for (const auto& f : r.findings)
             if (f.verdict == Verdict::Outside && f.excuse)
-                std::cout << "  explained: " << f.material << " op " << f.op << " " << f.tool << " " << f.value
-                          << " " << f.v << " against " << f.low << "-" << f.high << " (SOURCES.md line "
-                          << f.excuse->line << ")\n";
+                std::cout << "  explained: " << f.material << " op " << f.op << " " << f.tool << " "
+                          << f.value << " " << f.v << " against " << f.low << "-" << f.high
+                          << " (SOURCES.md line " << f.excuse->line << ")\n";
     std::size_t shown = 0;
     for (const auto& fault : r.faults)
         if (list || ++shown <= 40) std::cout << "  FAULT " << fault << "\n";
-    if (!list && r.faults.size() > 40) std::cout << "  ... and " << r.faults.size() - 40 << " more (--list)\n";
+    if (!list && r.faults.size() > 40)
+        std::cout << "  ... and " << r.faults.size() - 40 << " more (--list)\n";
     return static_cast<int>(r.faults.size());
 }
 
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
         faults += Faults("Orderings, installs", CheckOrderings(sources, installed), list);
         faults += Faults("Shapes, starter library", CheckShapes(starter), list);
         faults += Faults("Shapes, installs", CheckShapes(installed), list);
-        faults += Faults("Class factors and tool raises, starter library", CheckConsistency(sources, LibraryTablesByClass(sources, args[1])), list);
+        faults += Faults("Class factors and tool raises, starter library",
+                         CheckConsistency(sources, LibraryTablesByClass(sources, args[1])), list);
         std::cout << (faults == 0 ? "realism check passed\n" : "realism check FAILED\n");
         return faults == 0 ? 0 : 1;
     } catch (const zb::RuntimeError& e) {
