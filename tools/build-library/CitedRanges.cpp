@@ -21,56 +21,47 @@ bool SameHeader(float a, float b) {
 } // namespace
 
 std::vector<CitedRange> ReadCitedRanges(const std::string& path) {
-    auto lines = ContentLines(path);
-    ExpectHeader(lines, path,
-                 {"GROUP", "OP", "TOOL", "ROW", "COLUMN", "VALUE", "LOW", "HIGH", "OWN", "SOURCE"});
     std::vector<CitedRange> ranges;
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        const auto& l = lines[n];
-        auto f = SplitCsvLine(l.text, path, l.number);
-        if (f.size() != 10)
-            throw SourceError(path, l.number, "10 fields expected, " + std::to_string(f.size()) + " found");
-        CitedRange r;
-        r.line = l.number;
-        r.group = zb::TrimText(f[0]);
-        r.op = static_cast<int>(SourceNumber(f[1], path, l.number, "OP"));
-        r.tool = zb::TrimText(f[2]);
-        r.everyRow = zb::TrimText(f[3]) == "*";
-        if (!r.everyRow) r.row = static_cast<float>(SourceNumber(f[3], path, l.number, "ROW"));
-        const std::string column = zb::TrimText(f[4]);
-        r.everyColumn = column == "*";
-        r.hasColumn = !column.empty() && !r.everyColumn;
-        if (r.hasColumn) r.column = static_cast<float>(SourceNumber(column, path, l.number, "COLUMN"));
-        r.value = zb::TrimText(f[5]);
-        if (!kValues.count(r.value))
-            throw SourceError(path, l.number, "VALUE '" + r.value + "' is not speed, feed, passes or rate");
-        r.low = SourceNumber(f[6], path, l.number, "LOW");
-        if (!zb::TrimText(f[7]).empty()) r.high = SourceNumber(f[7], path, l.number, "HIGH");
-        if (r.low < 0 || r.high < r.low)
-            throw SourceError(path, l.number, "LOW must be 0 or more and not above HIGH");
-        r.own = zb::TrimText(f[8]) == "1";
-        r.source = f[9];
-        ranges.push_back(std::move(r));
-    }
+    ForEachRecord(path, {"GROUP", "OP", "TOOL", "ROW", "COLUMN", "VALUE", "LOW", "HIGH", "OWN", "SOURCE"},
+                  [&](const std::vector<std::string>& f, int line) {
+                      CitedRange r;
+                      r.line = line;
+                      r.group = zb::TrimText(f[0]);
+                      r.op = static_cast<int>(SourceNumber(f[1], path, line, "OP"));
+                      r.tool = zb::TrimText(f[2]);
+                      r.everyRow = zb::TrimText(f[3]) == "*";
+                      if (!r.everyRow) r.row = static_cast<float>(SourceNumber(f[3], path, line, "ROW"));
+                      const std::string column = zb::TrimText(f[4]);
+                      r.everyColumn = column == "*";
+                      r.hasColumn = !column.empty() && !r.everyColumn;
+                      if (r.hasColumn)
+                          r.column = static_cast<float>(SourceNumber(column, path, line, "COLUMN"));
+                      r.value = zb::TrimText(f[5]);
+                      if (!kValues.count(r.value))
+                          throw SourceError(path, line,
+                                            "VALUE '" + r.value + "' is not speed, feed, passes or rate");
+                      r.low = SourceNumber(f[6], path, line, "LOW");
+                      if (!zb::TrimText(f[7]).empty()) r.high = SourceNumber(f[7], path, line, "HIGH");
+                      if (r.low < 0 || r.high < r.low)
+                          throw SourceError(path, line, "LOW must be 0 or more and not above HIGH");
+                      r.own = zb::TrimText(f[8]) == "1";
+                      r.source = f[9];
+                      ranges.push_back(std::move(r));
+                  });
     return ranges;
 }
 
 std::map<std::string, MaterialGroup> ReadMaterialGroups(const std::string& path) {
-    auto lines = ContentLines(path);
-    ExpectHeader(lines, path, {"NAME1", "GROUP", "SPEED_FACTOR", "RANGE_FACTOR", "CORRECTION"});
     std::map<std::string, MaterialGroup> groups;
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        const auto& l = lines[n];
-        auto f = SplitCsvLine(l.text, path, l.number);
-        if (f.size() != 5)
-            throw SourceError(path, l.number, "5 fields expected, " + std::to_string(f.size()) + " found");
-        MaterialGroup g{zb::TrimText(f[1]), SourceNumber(f[2], path, l.number, "SPEED_FACTOR"),
-                        SourceNumber(f[3], path, l.number, "RANGE_FACTOR")};
-        if (g.speedFactor <= 0 || g.rangeFactor <= 0)
-            throw SourceError(path, l.number, "factors must be above 0");
-        if (!groups.emplace(zb::UpperAscii(zb::TrimText(f[0])), g).second)
-            throw SourceError(path, l.number, "'" + zb::TrimText(f[0]) + "' is listed twice");
-    }
+    ForEachRecord(path, {"NAME1", "GROUP", "SPEED_FACTOR", "RANGE_FACTOR", "CORRECTION"},
+                  [&](const std::vector<std::string>& f, int line) {
+                      MaterialGroup g{zb::TrimText(f[1]), SourceNumber(f[2], path, line, "SPEED_FACTOR"),
+                                      SourceNumber(f[3], path, line, "RANGE_FACTOR")};
+                      if (g.speedFactor <= 0 || g.rangeFactor <= 0)
+                          throw SourceError(path, line, "factors must be above 0");
+                      if (!groups.emplace(zb::UpperAscii(zb::TrimText(f[0])), g).second)
+                          throw SourceError(path, line, "'" + zb::TrimText(f[0]) + "' is listed twice");
+                  });
     return groups;
 }
 
@@ -88,16 +79,10 @@ std::set<int> OperationList(const std::string& text, const std::string& file, in
 }
 
 std::vector<Ordering> ReadOrderings(const std::string& path) {
-    auto lines = ContentLines(path);
-    ExpectHeader(lines, path, {"FASTER", "SLOWER", "OPERATIONS"});
     std::vector<Ordering> out;
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        const auto& l = lines[n];
-        auto f = SplitCsvLine(l.text, path, l.number);
-        if (f.size() != 3)
-            throw SourceError(path, l.number, "3 fields expected, " + std::to_string(f.size()) + " found");
-        out.push_back({zb::TrimText(f[0]), zb::TrimText(f[1]), OperationList(f[2], path, l.number)});
-    }
+    ForEachRecord(path, {"FASTER", "SLOWER", "OPERATIONS"}, [&](const std::vector<std::string>& f, int line) {
+        out.push_back({zb::TrimText(f[0]), zb::TrimText(f[1]), OperationList(f[2], path, line)});
+    });
     return out;
 }
 

@@ -108,6 +108,21 @@ void ExpectHeader(const std::vector<SourceLine>& lines, const std::string& path,
     }
 }
 
+void ForEachRecord(const std::string& path, const std::vector<std::string>& columns,
+                   const std::function<void(const std::vector<std::string>& fields, int line)>& callback) {
+    auto lines = ContentLines(path);
+    ExpectHeader(lines, path, columns);
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const SourceLine& l = lines[n];
+        auto f = SplitCsvLine(l.text, path, l.number);
+        if (f.size() != columns.size())
+            throw SourceError(path, l.number,
+                              std::to_string(columns.size()) + " fields expected, " +
+                                  std::to_string(f.size()) + " found");
+        callback(f, l.number);
+    }
+}
+
 std::vector<ClassSource> ReadClasses(const std::string& path) {
     auto lines = ContentLines(path);
     ExpectHeader(lines, path, {"CLASSINDEX", "CLASSNAME", "SPEED_PCT", "FEED_PCT", "NOTES"});

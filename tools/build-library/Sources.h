@@ -6,6 +6,7 @@
 #include "library/db/LibraryRecords.h"
 #include "library/table/SpeedFeedTable.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,5 +64,10 @@ double SourceNumber(const std::string& field, const std::string& file, int line,
 // The first content line must name these columns (compared in capitals).
 void ExpectHeader(const std::vector<SourceLine>& lines, const std::string& path,
                   const std::vector<std::string>& columns);
+
+// A CSV file with that header line: calls back with the fields of every other content line and its
+// number; a line with another number of fields than the header's is a SourceError.
+void ForEachRecord(const std::string& path, const std::vector<std::string>& columns,
+                   const std::function<void(const std::vector<std::string>& fields, int line)>& callback);
 
 } // namespace zbbuild
