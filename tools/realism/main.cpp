@@ -21,7 +21,8 @@ void Usage(std::ostream& out) {
            "realism/ranges.csv in the data source folder; then the orders of realism/orderings.csv, the\n"
            "shapes of the tables, and in material.mdb the class factors and tool raises. Prints the\n"
            "share within range / within 25 % / outside by operation family. --list prints every value\n"
-           "outside its range, explained or not. Exit status 0 when every check passes, 1 otherwise.\n";
+           "outside its range, explained or not. Exit status 0 when every check passes, 1 when one\n"
+           "fails, 2 when the arguments or a file are wrong.\n";
 }
 
 std::string Percent(int n, int total) {
