@@ -268,7 +268,14 @@ void ReportFailure(PrintOutcome outcome, const QPrinter& printer) {
     ErrorMessage(LangText(901) + where);
 }
 
-void PrintOn(QWidget* window, PageSource& source, QPrinter& printer, Procedure& proc) {
+// The printer (or file) chosen by `setUp`, then the pages while the window is busy.
+void SetUpAndPrint(QWidget* window, PageSource& source, const char* location,
+                   bool (*setUp)(QPrinter& printer, const QString& documentName)) {
+    Procedure proc{location, "RI"};
+    QPrinter printer(QPrinter::HighResolution);
+    bool ready = false;
+    proc.step([&] { ready = setUp(printer, source.JobName()); });
+    if (!ready) return;
     DisableForm(window);
     PrintOutcome outcome = PrintOutcome::Failed;
     bool ran = proc.step([&] { outcome = PrintPages(source, printer, LangText(162)); });
@@ -279,19 +286,11 @@ void PrintOn(QWidget* window, PageSource& source, QPrinter& printer, Procedure& 
 } // namespace
 
 void PrintReport(QWidget* window, PageSource& source) {
-    Procedure proc{"ZELBRIN-PrintReport", "RI"};
-    QPrinter printer(QPrinter::HighResolution);
-    bool setUp = false;
-    proc.step([&] { setUp = PrintSetup(printer, source.JobName()); });
-    if (setUp) PrintOn(window, source, printer, proc);
+    SetUpAndPrint(window, source, "ZELBRIN-PrintReport", PrintSetup);
 }
 
 void ExportReport(QWidget* window, PageSource& source) {
-    Procedure proc{"ZELBRIN-ExportReport", "RI"};
-    QPrinter printer(QPrinter::HighResolution);
-    bool chosen = false;
-    proc.step([&] { chosen = ChoosePdfFile(printer, source.JobName()); });
-    if (chosen) PrintOn(window, source, printer, proc);
+    SetUpAndPrint(window, source, "ZELBRIN-ExportReport", ChoosePdfFile);
 }
 
 void PreviewReport(QWidget* window, PageSource& source) {

@@ -12,6 +12,7 @@
 #include "library/table/ArchiveScaling.h"
 #include "library/table/SFLib.h"
 
+#include "../fixtures/RecordedMessages.h"
 #include "../fixtures/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +57,10 @@ struct Library {
     zbtest::TempRoot root;
     Connection db;
     std::map<TableKey, SpeedFeedTable> templateTables;
-    std::vector<std::string> messages;
+    zbtest::RecordedMessages recorded;
+    std::vector<std::string>& messages = recorded.messages;
     std::vector<std::string> trapped;
     std::string trapAnswer = "A";
-    ErrorMessageHandler savedMessage;
-    LanguageTextProvider savedTexts;
     TrapHandler savedTrap;
 
     Library() {
@@ -80,22 +80,14 @@ struct Library {
                            {cls, op, tool, texts.rowData, texts.colData, texts.sfData});
                 LoadSFData(texts, templateTables[{cls, op, tool}]);
             }
-        savedMessage = SetErrorMessageHandler([this](const std::string& m) { messages.push_back(m); });
-        savedTexts = SetLanguageTextProvider([](int n) { return "<" + std::to_string(n) + ">"; });
         savedTrap = SetTrapHandler([this](const std::string& location, const RuntimeError& e, const std::string&) {
             trapped.push_back(location + " " + std::to_string(e.Number()));
             return trapAnswer;
         });
     }
-    ~Library() {
-        SetTrapHandler(savedTrap);
-        SetErrorMessageHandler(savedMessage);
-        SetLanguageTextProvider(savedTexts);
-    }
+    ~Library() { SetTrapHandler(savedTrap); }
     long long Count(const std::string& sql, const std::vector<Variant>& params = {}) {
-        auto st = db.Query(sql, params);
-        st.Next();
-        return st.ColumnInt64(0);
+        return zbtest::CountOf(db, sql, params);
     }
     std::map<TableKey, SpeedFeedTable> Tables(int matIndex) {
         std::map<TableKey, SpeedFeedTable> out;
