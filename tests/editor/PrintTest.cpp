@@ -147,11 +147,21 @@ private slots:
         QCOMPARE(layout.PageOf(metrics.rowCount, 0), -1);
     }
 
-    // Without a printer the print goes to a PDF file the user names.
+    // Without a printer the print goes to a PDF file the user names. Every material is on some
+    // page; a list of hundreds keeps the column headers, row numbers and page header on every page.
+    void materialListPrinted_data() {
+        QTest::addColumn<int>("materials"); // 0: the starter library
+        QTest::addColumn<int>("pagesOfRows");
+        QTest::newRow("starter library") << 0 << 1;
+        QTest::newRow("300 materials") << 300 << 5;
+    }
     void materialListPrinted() {
+        QFETCH(int, materials);
+        QFETCH(int, pagesOfRows);
         if (!NoPrinters()) QSKIP("a printer is installed; the PDF path is taken without one");
         zbtest::EditorFixture fx;
         zbtest::EditorSetup setup(fx);
+        if (materials > 0) zbtest::WriteLargeLibrary(setup.library, materials);
         MaterialLibraryForm* form = setup.Start();
         ScriptedPromptService script;
         ScopedPromptService scope(script);
@@ -163,37 +173,18 @@ private slots:
         QCOMPARE(script.Asked()[0].message, fx.working + LangText(358) + ".pdf");
         const QStringList pages = PdfPages(pdf);
         CheckGridPages(pages, *form->MatGrid());
-        // Every material of the library is on some page.
+        int firstBand = 0;
+        for (const GridPage& p : PagesOf(*form->MatGrid()))
+            firstBand += p.firstColumn == 0;
+        QVERIFY2(firstBand >= pagesOfRows, qPrintable(QString("%1 pages of rows").arg(firstBand)));
+        // The last row's number stands on the last page of the first band.
+        QVERIFY(pages[firstBand - 1].contains(QString::number(form->MatGrid()->Model()->rowCount())));
         Connection c = setup.OpenLibrary();
         const QString all = pages.join(' ');
         for (const std::string& name : MaterialNameList(c, 1, false))
             QVERIFY2(all.contains(QString::fromStdString(name)), name.c_str());
         QCOMPARE(OpenStatusWindows(), 0);
         QVERIFY(form->isEnabled());
-    }
-
-    // Hundreds of rows: the column headers, row numbers and page header on every page.
-    void longListKeepsItsHeaders() {
-        if (!NoPrinters()) QSKIP("a printer is installed; the PDF path is taken without one");
-        zbtest::EditorFixture fx;
-        zbtest::EditorSetup setup(fx);
-        zbtest::WriteLargeLibrary(setup.library, 300);
-        MaterialLibraryForm* form = setup.Start();
-        ScriptedPromptService script;
-        ScopedPromptService scope(script);
-        const QString pdf = fx.working + "long.pdf";
-        script.AnswerPrintFile(pdf);
-        form->ToolBar_ToolClick("ID_Print");
-        QVERIFY(script.Unexpected().isEmpty());
-        const QStringList pages = PdfPages(pdf);
-        const std::vector<GridPage> layout = PagesOf(*form->MatGrid());
-        int firstBand = 0;
-        for (const GridPage& p : layout)
-            firstBand += p.firstColumn == 0;
-        QVERIFY2(firstBand >= 5, qPrintable(QString("%1 pages of rows").arg(firstBand)));
-        CheckGridPages(pages, *form->MatGrid());
-        // The last row's number stands on the last page of the first band.
-        QVERIFY(pages[firstBand - 1].contains("301"));
     }
 
     // Exported without asking for a printer; the tick column is not printed.
