@@ -26,6 +26,8 @@ constexpr double kDesignWidths[MaterialListModel::ColumnCount] = {1900, 1300, 10
 // Stored widths outside this range are ignored (a damaged settings file must not hide a column).
 constexpr double kMinStoredWidth = 60;
 constexpr double kMaxStoredWidth = 30000;
+// The archive grid's selection column, in twips.
+constexpr double kSelectionWidth = 450;
 
 } // namespace
 
@@ -88,31 +90,43 @@ MaterialGrid::MaterialGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+int MaterialGrid::GridColumn(int fieldColumn) const {
+    return model_ ? model_->ViewColumn(fieldColumn) : fieldColumn;
+}
+
+double MaterialGrid::DesignWidth(int gridColumn) const {
+    const int field = model_ ? model_->FieldColumn(gridColumn) : gridColumn;
+    return field >= 0 && field < MaterialListModel::ColumnCount ? kDesignWidths[field] : kSelectionWidth;
+}
+
 void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricMode) {
     metric_ = metricMode;
     model->setParent(this);
     setModel(model);
     if (model_ && model_ != model) model_->deleteLater();
     model_ = model;
-    setItemDelegateForColumn(MaterialListModel::Class, new ClassComboDelegate(this));
+    setItemDelegateForColumn(GridColumn(MaterialListModel::Class), new ClassComboDelegate(this));
     for (int c : {MaterialListModel::Density, MaterialListModel::MetricDensity, MaterialListModel::HpTurn,
                   MaterialListModel::HpDrill, MaterialListModel::HpMill})
-        setItemDelegateForColumn(c, new NumberDelegate(this));
+        setItemDelegateForColumn(GridColumn(c), new NumberDelegate(this));
     // Design widths, widened where the language's header would not fit.
     const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c) {
+    for (int c = 0; c < model->columnCount(); ++c) {
         const QString header = model->headerData(c, Qt::Horizontal).toString();
-        const int needed = horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin;
-        setColumnWidth(c, std::max(TwipsToPixels(kDesignWidths[c], this), needed));
+        const int needed = header.isEmpty() ? 0 : horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin;
+        setColumnWidth(c, std::max(TwipsToPixels(DesignWidth(c), this), needed));
     }
-    setColumnHidden(MaterialListModel::MetricDensity, true);
-    setColumnHidden(MaterialListModel::MatIndex, true);
+    const int inchDensity = GridColumn(MaterialListModel::Density);
+    const int metricDensity = GridColumn(MaterialListModel::MetricDensity);
+    setColumnHidden(metricDensity, true);
+    if (GridColumn(MaterialListModel::MatIndex) >= 0) setColumnHidden(GridColumn(MaterialListModel::MatIndex), true);
     if (metricMode) {
-        setColumnWidth(MaterialListModel::MetricDensity, columnWidth(MaterialListModel::Density));
-        setColumnHidden(MaterialListModel::Density, true);
-        setColumnHidden(MaterialListModel::MetricDensity, false);
+        setColumnWidth(metricDensity, columnWidth(inchDensity));
+        setColumnHidden(inchDensity, true);
+        setColumnHidden(metricDensity, false);
     }
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c) {
+    if (!storeWidths_) return;
+    for (int c = 0; c < model->columnCount(); ++c) {
         if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
         double current = PixelsToTwips(columnWidth(c), this);
         double stored = ReadMaterialColumnWidth(c + 1, current);
@@ -122,17 +136,18 @@ void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricM
 }
 
 void MaterialGrid::SetDebugColumns(bool debug) {
-    const int other = metric_ ? MaterialListModel::Density : MaterialListModel::MetricDensity;
-    if (debug && columnWidth(other) <= 0) setColumnWidth(other, TwipsToPixels(kDesignWidths[other], this));
-    setColumnHidden(other, !debug);
-    if (debug && columnWidth(MaterialListModel::MatIndex) <= 0)
-        setColumnWidth(MaterialListModel::MatIndex,
-                       TwipsToPixels(kDesignWidths[MaterialListModel::MatIndex], this));
-    setColumnHidden(MaterialListModel::MatIndex, !debug);
+    auto show = [&](int column) {
+        if (column < 0) return;
+        if (debug && columnWidth(column) <= 0) setColumnWidth(column, TwipsToPixels(DesignWidth(column), this));
+        setColumnHidden(column, !debug);
+    };
+    show(GridColumn(metric_ ? MaterialListModel::Density : MaterialListModel::MetricDensity));
+    show(GridColumn(MaterialListModel::MatIndex));
 }
 
 void MaterialGrid::SaveColumnWidths() const {
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c)
+    if (!storeWidths_ || !model_) return;
+    for (int c = 0; c < model_->columnCount(); ++c)
         if (!isColumnHidden(c))
             WriteMaterialColumnWidth(c + 1, std::round(PixelsToTwips(columnWidth(c), this)));
 }
@@ -165,7 +180,7 @@ int MaterialGrid::ActiveColumn() const {
 
 void MaterialGrid::SetActiveCell(int row, int column) {
     if (!model_ || row < 0 || row >= model_->rowCount()) return;
-    if (column < 0 || column >= MaterialListModel::ColumnCount || isColumnHidden(column)) column = 0;
+    if (column < 0 || column >= model_->columnCount() || isColumnHidden(column)) column = 0;
     QModelIndex i = model_->index(row, column);
     setCurrentIndex(i);
     scrollTo(i);

@@ -37,10 +37,4 @@ std::vector<std::string> ToolNames(Connection& connection, int matIndex, int cla
     return names;
 }
 
-Recordset OpenSFTableRow(Connection& connection, int matIndex, int classIndex, int opIndex,
-                         std::string_view toolName) {
-    return Recordset::Open(connection, "SFTABLE", "MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=?",
-                           {matIndex, classIndex, opIndex, std::string(toolName)}, LockType::Optimistic);
-}
-
 } // namespace zb

@@ -1,5 +1,5 @@
-// The statements of the speed/feed tab: the entries of its material, class and tool lists and
-// the SFTABLE row of the table being edited, open for update. Values are bound, never pasted
+// The statements of the speed/feed tab's lists: materials, classes and tools. (The row of the
+// table being edited is opened with OpenSFScope, SFScope.h.) Values are bound, never pasted
 // into a statement. Every routine throws RuntimeError (Database.h numbers) on failure.
 //
 // Thread affinity: that of the connection passed.
@@ -30,10 +30,5 @@ std::vector<ListEntry> ClassListEntries(Connection& connection);
 
 // TOOLNAME of every table of a material, class and operation, in the order stored.
 std::vector<std::string> ToolNames(Connection& connection, int matIndex, int classIndex, int opIndex);
-
-// The table of a material, class, operation and tool (TOOLNAME without regard to letter case),
-// open for update; the set is empty when the library has no such table.
-Recordset OpenSFTableRow(Connection& connection, int matIndex, int classIndex, int opIndex,
-                         std::string_view toolName);
 
 } // namespace zb

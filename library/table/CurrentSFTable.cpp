@@ -1,6 +1,6 @@
 #include "library/table/CurrentSFTable.h"
 
-#include "library/db/SpeedFeedQueries.h"
+#include "library/db/SFScope.h"
 #include "library/table/SFLib.h"
 #include "platform/Error.h"
 
@@ -10,7 +10,7 @@ bool CurrentSFTable::Open(Connection& connection, const SFKeys& keys) {
     Close();
     keys_ = keys;
     try {
-        row_ = OpenSFTableRow(connection, keys.matIndex, keys.classIndex, keys.opIndex, keys.toolName);
+        row_ = OpenSFScope(connection, {keys.matIndex, keys.classIndex, keys.opIndex, keys.toolName});
     } catch (...) {
         Close();
         throw;

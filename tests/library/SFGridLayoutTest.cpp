@@ -7,6 +7,8 @@
 #include "library/steps/Messages.h"
 #include "library/table/TableEdits.h"
 
+#include "../fixtures/RecordedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -27,19 +29,14 @@ const LanguageTextTable& English() {
 
 // English texts, a unit system, and the messages the routines report.
 struct Session {
+    zbtest::RecordedMessages recorded;
+    std::vector<std::string>& messages = recorded.messages;
     bool savedMetric = MetricModeFlag;
-    LanguageTextProvider savedTexts;
-    ErrorMessageHandler savedMessages;
-    std::vector<std::string> messages;
-    explicit Session(bool metric = false) {
-        MetricModeFlag = metric;
-        savedTexts = SetLanguageTextProvider([](int n) { return English().Text(n); });
-        savedMessages = SetErrorMessageHandler([this](const std::string& m) { messages.push_back(m); });
-    }
+    LanguageTextProvider savedTexts = SetLanguageTextProvider([](int n) { return English().Text(n); });
+    explicit Session(bool metric = false) { MetricModeFlag = metric; }
     ~Session() {
         MetricModeFlag = savedMetric;
         SetLanguageTextProvider(savedTexts);
-        SetErrorMessageHandler(savedMessages);
     }
     SFGridLayout Layout(int op) const {
         static const sf::OperationTable inch = LoadSFOps(0, false);
