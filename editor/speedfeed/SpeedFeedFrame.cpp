@@ -276,24 +276,22 @@ SFKeys SpeedFeedFrame::SelectedKeys() const {
     return keys;
 }
 
-void SpeedFeedFrame::MaterialList_Click() {
-    const int position = materialList_->currentIndex() + 1;
-    if (position == rememberedMaterial_) return;
-    Procedure proc{"ZELBRIN-MaterialList_Click", "RI"};
+void SpeedFeedFrame::ToolsFollow(const QComboBox* list, int& remembered, const char* location) {
+    const int position = list->currentIndex() + 1;
+    if (position == remembered) return;
+    Procedure proc{location, "RI"};
     proc.step([&] { SaveSF(); });
     proc.step([&] { LoadTools(); });
-    rememberedMaterial_ = position;
+    remembered = position;
     UpdateToolBar();
 }
 
+void SpeedFeedFrame::MaterialList_Click() {
+    ToolsFollow(materialList_, rememberedMaterial_, "ZELBRIN-MaterialList_Click");
+}
+
 void SpeedFeedFrame::ClassList_Click() {
-    const int position = classList_->currentIndex() + 1;
-    if (position == rememberedClass_) return;
-    Procedure proc{"ZELBRIN-ClassList_Click", "RI"};
-    proc.step([&] { SaveSF(); });
-    proc.step([&] { LoadTools(); });
-    rememberedClass_ = position;
-    UpdateToolBar();
+    ToolsFollow(classList_, rememberedClass_, "ZELBRIN-ClassList_Click");
 }
 
 void SpeedFeedFrame::OperationList_Click() {
@@ -497,48 +495,34 @@ void SpeedFeedFrame::SFGrid_Change(int column, int row, const QString& text) {
     UpdateChart();
 }
 
-void SpeedFeedFrame::InsertRow() {
-    Procedure proc{"ZELBRIN-InsertRow", "RI"};
+void SpeedFeedFrame::StructureCommand(const char* location, bool onRows, bool (*edit)(SpeedFeedTable&, int)) {
+    Procedure proc{location, "RI"};
     proc.step([&] {
-        if (!current_.IsOpen() || grid_->ActiveRow() < kFirstDataRow) return;
-        if (!zb::InsertRow(current_.Table(), DataRowOfGridRow(grid_->ActiveRow()))) return;
+        // Only on the table's data area: a data row for the row commands, a data column for the
+        // column commands.
+        const int at = onRows ? grid_->ActiveRow() : grid_->ActiveColumn();
+        if (!current_.IsOpen() || at < (onRows ? kFirstDataRow : kFirstDataColumn)) return;
+        if (!edit(current_.Table(), onRows ? DataRowOfGridRow(at) : ColumnPairOfGridColumn(at))) return;
         ClearGrid();
         ShowData();
         current_.SetDirty();
     });
+}
+
+void SpeedFeedFrame::InsertRow() {
+    StructureCommand("ZELBRIN-InsertRow", true, zb::InsertRow);
 }
 
 void SpeedFeedFrame::DeleteRow() {
-    Procedure proc{"ZELBRIN-DeleteRow", "RI"};
-    proc.step([&] {
-        if (!current_.IsOpen() || grid_->ActiveRow() < kFirstDataRow) return;
-        if (!zb::DeleteRow(current_.Table(), DataRowOfGridRow(grid_->ActiveRow()))) return;
-        ClearGrid();
-        ShowData();
-        current_.SetDirty();
-    });
+    StructureCommand("ZELBRIN-DeleteRow", true, zb::DeleteRow);
 }
 
 void SpeedFeedFrame::InsertColumn() {
-    Procedure proc{"ZELBRIN-InsertColumn", "RI"};
-    proc.step([&] {
-        if (!current_.IsOpen() || grid_->ActiveColumn() < kFirstDataColumn) return;
-        if (!zb::InsertColumn(current_.Table(), ColumnPairOfGridColumn(grid_->ActiveColumn()))) return;
-        ClearGrid();
-        ShowData();
-        current_.SetDirty();
-    });
+    StructureCommand("ZELBRIN-InsertColumn", false, zb::InsertColumn);
 }
 
 void SpeedFeedFrame::DeleteColumn() {
-    Procedure proc{"ZELBRIN-DeleteColumn", "RI"};
-    proc.step([&] {
-        if (!current_.IsOpen() || grid_->ActiveColumn() < kFirstDataColumn) return;
-        if (!zb::DeleteColumn(current_.Table(), ColumnPairOfGridColumn(grid_->ActiveColumn()))) return;
-        ClearGrid();
-        ShowData();
-        current_.SetDirty();
-    });
+    StructureCommand("ZELBRIN-DeleteColumn", false, zb::DeleteColumn);
 }
 
 void SpeedFeedFrame::ChangeButton_Click(int index) {

@@ -128,6 +128,10 @@ private:
     void NoTable();
     SFKeys SelectedKeys() const;
     void Busy(bool busy);
+    // A material or class selection: the tools of the new selection, and its table.
+    void ToolsFollow(const QComboBox* list, int& remembered, const char* location);
+    // A structure command at the active cell: the edit of the data row or column pair there.
+    void StructureCommand(const char* location, bool onRows, bool (*edit)(SpeedFeedTable&, int));
 
     QComboBox* materialList_ = nullptr;
     QComboBox* operationList_ = nullptr;

@@ -16,16 +16,6 @@ using zbtest::AddClassRow;
 using zbtest::AddMaterialRow;
 using zbtest::AddTableRow;
 
-namespace {
-
-struct TextFormat {
-    int previous = SFDataFormat;
-    TextFormat() { SFDataFormat = SFFormatText; }
-    ~TextFormat() { SFDataFormat = previous; }
-};
-
-} // namespace
-
 // The tab's material list is the material grid's list, position for position.
 TEST(SpeedFeedQueries, ListsInTheGridsOrder) {
     zbtest::LibraryFixture lib;
@@ -58,7 +48,7 @@ TEST(SpeedFeedQueries, ListsInTheGridsOrder) {
 }
 
 TEST(CurrentSFTable, LoadEditWriteAndReadBack) {
-    TextFormat format;
+    zbtest::SFDataFormatScope format(SFFormatText);
     zbtest::LibraryFixture lib;
     Connection c = lib.Open();
     AddTableRow(c, 2, 1, 11, "HSS", "0.0625\t0.125", "0\t0\t0", "80\t0.001\t3\t85\t0.002\t3");
@@ -92,7 +82,7 @@ TEST(CurrentSFTable, LoadEditWriteAndReadBack) {
 
 // A failed write keeps the change, so that writing again (Retry) stores it.
 TEST(CurrentSFTable, AFailedWriteKeepsTheChange) {
-    TextFormat format;
+    zbtest::SFDataFormatScope format(SFFormatText);
     zbtest::LibraryFixture lib;
     {
         Connection c = lib.Open();

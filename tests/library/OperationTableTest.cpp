@@ -2,8 +2,9 @@
 // fills, and every difference from the server's catalogue.
 #include "library/table/OperationTable.h"
 
-#include "library/files/LanguageFile.h"
 #include "library/steps/GuardedSteps.h"
+
+#include "../fixtures/EnglishTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,6 @@ namespace {
 
 // "T<n>" for every text, so that each field shows which text it was built from.
 std::string Numbered(int n) { return "T" + std::to_string(n); }
-
-const LanguageTextTable& English() {
-    static const LanguageTextTable table = [] {
-        LanguageTextTable t;
-        LoadLanguageFile(std::string(ZELBRIN_SOURCE_DIR) + "/data/LANG/ENGLISH/zelbrin.txt", t);
-        return t;
-    }();
-    return table;
-}
-std::string EnglishText(int n) { return English().Text(n); }
 
 } // namespace
 
@@ -61,8 +52,8 @@ TEST(OperationTable, HeadingsFollowTheUnitSystem) {
 
     // The note of the band saw names the area unit.
     EXPECT_EQ(LoadSFOps(0, false, Numbered)[32].Notes, "T275T309T30");
-    EXPECT_EQ(LoadSFOps(0, true, EnglishText)[32].Notes, "Feed is in square centimeters per minute.");
-    EXPECT_EQ(LoadSFOps(0, false, EnglishText)[30].Title[1], "Removal\r\nper pass (in)");
+    EXPECT_EQ(LoadSFOps(0, true, zbtest::EnglishText)[32].Notes, "Feed is in square centimeters per minute.");
+    EXPECT_EQ(LoadSFOps(0, false, zbtest::EnglishText)[30].Title[1], "Removal\r\nper pass (in)");
 }
 
 // The editor's table describes the same tables as the server's catalogue, apart from the

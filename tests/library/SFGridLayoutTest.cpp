@@ -2,11 +2,11 @@
 // cell shows, SaveSF's Rows/Cols rule, typed entries (good and bad) and the leave-cell rules.
 #include "library/table/SFGridLayout.h"
 
-#include "library/files/LanguageFile.h"
 #include "library/numbers/NumberFormat.h"
 #include "library/steps/Messages.h"
 #include "library/table/TableEdits.h"
 
+#include "../fixtures/EnglishTexts.h"
 #include "../fixtures/RecordedMessages.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +18,12 @@ using namespace zb;
 
 namespace {
 
-const LanguageTextTable& English() {
-    static const LanguageTextTable table = [] {
-        LanguageTextTable t;
-        LoadLanguageFile(std::string(ZELBRIN_SOURCE_DIR) + "/data/LANG/ENGLISH/zelbrin.txt", t);
-        return t;
-    }();
-    return table;
-}
-
 // English texts, a unit system, and the messages the routines report.
 struct Session {
     zbtest::RecordedMessages recorded;
     std::vector<std::string>& messages = recorded.messages;
     bool savedMetric = MetricModeFlag;
-    LanguageTextProvider savedTexts = SetLanguageTextProvider([](int n) { return English().Text(n); });
+    LanguageTextProvider savedTexts = SetLanguageTextProvider(zbtest::EnglishText);
     explicit Session(bool metric = false) { MetricModeFlag = metric; }
     ~Session() {
         MetricModeFlag = savedMetric;
