@@ -1,6 +1,7 @@
 #include "library/db/SpeedFeedQueries.h"
 
 #include "library/db/LibraryQueries.h"
+#include "platform/Error.h"
 
 namespace zb {
 
@@ -35,6 +36,16 @@ std::vector<std::string> ToolNames(Connection& connection, int matIndex, int cla
     while (st.Next())
         names.push_back(st.ColumnText(0));
     return names;
+}
+
+void UpdateSFTexts(Connection& connection, std::int64_t rowId, const SFTexts& asRead, const SFTexts& texts) {
+    // A null text was read as "".
+    const int changed = connection.Execute(
+        "UPDATE SFTABLE SET ROWDATA=?, COLDATA=?, SFDATA=? WHERE rowid=? AND IFNULL(ROWDATA,'')=? "
+        "AND IFNULL(COLDATA,'')=? AND IFNULL(SFDATA,'')=?",
+        {texts.rowData, texts.colData, texts.sfData, static_cast<double>(rowId), asRead.rowData, asRead.colData,
+         asRead.sfData});
+    if (changed == 0) throw RuntimeError(ErrDbUpdateConflict);
 }
 
 } // namespace zb

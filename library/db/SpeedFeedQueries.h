@@ -1,12 +1,14 @@
-// The statements of the speed/feed tab's lists: materials, classes and tools. (The row of the
-// table being edited is opened with OpenSFScope, SFScope.h.) Values are bound, never pasted
+// The statements of the speed/feed tab: the entries of its material, class and tool lists, and
+// writing the table being edited back into its row (read with FindSFRecord). Values are bound, never pasted
 // into a statement. Every routine throws RuntimeError (Database.h numbers) on failure.
 //
 // Thread affinity: that of the connection passed.
 #pragma once
 
 #include "library/db/Database.h"
+#include "library/table/SpeedFeedTable.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +32,11 @@ std::vector<ListEntry> ClassListEntries(Connection& connection);
 
 // TOOLNAME of every table of a material, class and operation, in the order stored.
 std::vector<std::string> ToolNames(Connection& connection, int matIndex, int classIndex, int opIndex);
+
+// Sets ROWDATA, COLDATA and SFDATA of an SFTABLE row to new texts, provided the row still holds
+// the texts it was read with (compared character for character; null reads as ""): the update
+// is optimistic, as the editor's record sets are. Throws 3197 when the row was changed or
+// deleted since it was read.
+void UpdateSFTexts(Connection& connection, std::int64_t rowId, const SFTexts& asRead, const SFTexts& texts);
 
 } // namespace zb

@@ -1,20 +1,22 @@
 // The speed/feed table being edited: its keys (material, class, operation, tool), the record
-// in memory, the SFTABLE row it came from, kept open for update from one load to the next, and
-// whether the record has changed since it was loaded or written. The speed/feed tab edits
+// in memory, the SFTABLE row it came from (where it is and its texts as read), kept for update
+// from one load to the next, and whether the record has changed since it was loaded or written. The speed/feed tab edits
 // through one of these; the commands that work on "the current table" (quick change, copy and
 // paste, the axial-depth tables, saving before a global change) use the same object.
 //
-// The row is updated optimistically: a routine that writes the same SFTABLE row through
-// another record set must open the table again (Open + Load) before this object writes it, or
-// the write fails with 3197.
+// The row is updated optimistically: a routine that writes the same SFTABLE row by other means
+// must open the table again (Open + Load) before this object writes it, or the write fails
+// with 3197.
 //
-// Ownership: holds a record set on the connection passed to Open, which must
-// outlive it (the run's library connection). Thread affinity: the connection's.
+// Ownership: keeps a reference to the connection passed to Open, which must outlive it (the
+// run's library connection). Thread affinity: the connection's.
 #pragma once
 
 #include "library/db/Database.h"
+#include "library/db/LibraryQueries.h"
 #include "library/table/SpeedFeedTable.h"
 
+#include <optional>
 #include <string>
 
 namespace zb {
@@ -36,7 +38,7 @@ public:
     SpeedFeedTable& Table() { return table_; }
 
     // Whether a row is open (the last Open found the table).
-    bool IsOpen() const { return row_.IsOpen() && row_.RecordCount() > 0; }
+    bool IsOpen() const { return row_.has_value(); }
     bool Dirty() const { return dirty_; }
     void SetDirty(bool dirty = true) { dirty_ = dirty; }
 
@@ -47,9 +49,9 @@ public:
     // Reads the open row into the empty record (LoadSFData, reporting through the trap) and
     // clears the dirty flag.
     void Load();
-    // Encodes the record into the open row (SaveSFData) and updates the row, then clears the
-    // dirty flag. Throws RuntimeError when the update fails; the record, the row's pending
-    // values and the dirty flag stay, so that writing again retries the same change.
+    // Encodes the record (SaveSFData) and updates the row, then clears the dirty flag. Throws
+    // RuntimeError when the update fails; the record and the dirty flag stay, so that writing
+    // again retries the same change.
     void Write();
     // Lets go of the row, the keys and the record.
     void Close() noexcept;
@@ -57,7 +59,8 @@ public:
 private:
     SFKeys keys_;
     SpeedFeedTable table_{};
-    Recordset row_;
+    Connection* connection_ = nullptr;
+    std::optional<SFRecord> row_;
     bool dirty_ = false;
 };
 

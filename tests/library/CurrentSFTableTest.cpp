@@ -98,3 +98,43 @@ TEST(CurrentSFTable, AFailedWriteKeepsTheChange) {
     EXPECT_TRUE(current.Dirty());
     EXPECT_EQ(current.Table().Cell[1][1], 99);
 }
+
+// A row changed by another writer since it was read is not overwritten (3197), also when the
+// change lies behind the U+0000 characters of a binary table.
+TEST(CurrentSFTable, ARowChangedElsewhereIsAConflict) {
+    zbtest::SFDataFormatScope format(SFFormatBinary);
+    zbtest::LibraryFixture lib;
+    Connection c = lib.Open();
+    auto texts = [](float last) {
+        SpeedFeedTable t{};
+        t.Rows = 1;
+        t.Cols = 2;
+        t.Cell[1][0] = 0.5f;
+        t.Cell[1][1] = 1.0f; // stored as U+0000 U+0000 U+20AC "?"
+        t.Cell[1][2] = last;
+        SFTexts out;
+        SaveSFData(out, t);
+        return out;
+    };
+    const SFTexts before = texts(2.0f);
+    AddTableRow(c, 2, 1, 11, "HSS", before.rowData, before.colData, before.sfData);
+
+    CurrentSFTable current;
+    ASSERT_TRUE(current.Open(c, {2, 1, 11, "HSS"}));
+    current.Load();
+    Connection other = lib.Open();
+    other.Execute("UPDATE SFTABLE SET SFDATA=?", {texts(3.0f).sfData});
+    current.Table().Cell[1][1] = 9;
+    current.SetDirty();
+    try {
+        current.Write();
+        FAIL() << "written over another writer's change";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), ErrDbUpdateConflict);
+    }
+    EXPECT_TRUE(current.Dirty());
+    SpeedFeedTable stored{};
+    LoadSFData(FindSFRecord(c, 2, 1, 11, "HSS")->texts, stored);
+    EXPECT_EQ(stored.Cell[1][2], 3.0f);
+    EXPECT_EQ(stored.Cell[1][1], 1.0f);
+}
