@@ -49,7 +49,8 @@ const char* const kTools[2] = {"CARBIDE", "HSS"};
 
 std::string LibraryPath() {
     const char* env = std::getenv("ZELBRIN_BENCH_DIR");
-    std::string folder = env && *env ? std::string(env) + "/" : std::string(ZELBRIN_BINARY_DIR) + "/bench-data/";
+    std::string folder =
+        env && *env ? std::string(env) + "/" : std::string(ZELBRIN_BINARY_DIR) + "/bench-data/";
     std::filesystem::create_directories(folder);
     return folder + "speedfeed.mdb";
 }
@@ -74,7 +75,8 @@ void WriteLibrary(const std::string& path) {
             t.Cell[0][k] = 0.125f * static_cast<float>(k);
         for (int i = 1; i <= kRows; ++i)
             for (int j = 1; j <= kCols; ++j)
-                t.Cell[i][j] = j % 2 ? 100.0f + static_cast<float>(i + tool) : 0.0005f * static_cast<float>(j + i);
+                t.Cell[i][j] =
+                    j % 2 ? 100.0f + static_cast<float>(i + tool) : 0.0005f * static_cast<float>(j + i);
         SFTexts texts;
         SaveSFData(texts, t);
         c.Execute("INSERT INTO SFTABLE VALUES (1, 1, 9, ?, ?, ?, ?, '')",
@@ -101,18 +103,22 @@ int DecodeBinary(const unsigned char* text, int bytes, float* out, int capacity)
     for (int p = 0; p < bytes && n < capacity;) {
         char32_t ch;
         unsigned char b = text[p];
-        if (b < 0x80) ch = b, p += 1;
-        else if (b < 0xE0) ch = static_cast<char32_t>((b & 0x1F) << 6 | (text[p + 1] & 0x3F)), p += 2;
+        if (b < 0x80)
+            ch = b, p += 1;
+        else if (b < 0xE0)
+            ch = static_cast<char32_t>((b & 0x1F) << 6 | (text[p + 1] & 0x3F)), p += 2;
         else if (b < 0xF0)
-            ch = static_cast<char32_t>((b & 0x0F) << 12 | (text[p + 1] & 0x3F) << 6 | (text[p + 2] & 0x3F)), p += 3;
+            ch = static_cast<char32_t>((b & 0x0F) << 12 | (text[p + 1] & 0x3F) << 6 | (text[p + 2] & 0x3F)),
+            p += 3;
         else
-            ch = static_cast<char32_t>((b & 0x07) << 18 | (text[p + 1] & 0x3F) << 12 | (text[p + 2] & 0x3F) << 6 |
-                                       (text[p + 3] & 0x3F)),
+            ch = static_cast<char32_t>((b & 0x07) << 18 | (text[p + 1] & 0x3F) << 12 |
+                                       (text[p + 2] & 0x3F) << 6 | (text[p + 3] & 0x3F)),
             p += 4;
         group[k++] = ByteOf(ch);
         if (k == 4) {
-            std::uint32_t bits = static_cast<std::uint32_t>(group[0]) | static_cast<std::uint32_t>(group[1]) << 8 |
-                                 static_cast<std::uint32_t>(group[2]) << 16 | static_cast<std::uint32_t>(group[3]) << 24;
+            std::uint32_t bits =
+                static_cast<std::uint32_t>(group[0]) | static_cast<std::uint32_t>(group[1]) << 8 |
+                static_cast<std::uint32_t>(group[2]) << 16 | static_cast<std::uint32_t>(group[3]) << 24;
             std::memcpy(&out[n++], &bits, 4);
             k = 0;
         }

@@ -31,8 +31,9 @@ void SFGrid::SetGridModel(SFGridModel* model) {
     setModel(model);
     connect(model, &SFGridModel::CellTyped, this, &SFGrid::CellTyped);
     // A redrawn table keeps the cursor where it was: the structure commands act on it.
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { kept_ = {ActiveColumn(), ActiveRow()}; });
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        kept_ = {ActiveColumn(), ActiveRow()};
+    });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         if (kept_.column == 0) return;
         adjusting_ = true;
@@ -108,9 +109,8 @@ void SFGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     const int newColumn = current.column() + 1, newRow = current.row() + 1;
     // After the mouse or key event that moved the cursor has finished with it, so that the
     // selection follows the corrected cell.
-    QTimer::singleShot(0, this, [this, column, row, newColumn, newRow] {
-        LeaveCell(column, row, newColumn, newRow);
-    });
+    QTimer::singleShot(0, this,
+                       [this, column, row, newColumn, newRow] { LeaveCell(column, row, newColumn, newRow); });
 }
 
 void SFGrid::LeaveCell(int column, int row, int newColumn, int newRow) {

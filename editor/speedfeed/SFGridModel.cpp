@@ -112,7 +112,8 @@ QVariant SFGridModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::FontRole:
-        if (cellRole == GridRole::Heading || cellRole == GridRole::ColTitle || cellRole == GridRole::RowTitle) {
+        if (cellRole == GridRole::Heading || cellRole == GridRole::ColTitle ||
+            cellRole == GridRole::RowTitle) {
             QFont font = QApplication::font();
             font.setBold(true);
             return font;

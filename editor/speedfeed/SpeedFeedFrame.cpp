@@ -171,13 +171,15 @@ void SpeedFeedFrame::SetPopupMenu(QMenu* menu) {
 
 void SpeedFeedFrame::SetCaptions() {
     const std::pair<QWidget*, int> captions[] = {
-        {quickChangeLabel_, 63}, {matLabel_, 58},     {opLabel_, 61},      {classLabel_, 43},
+        {quickChangeLabel_, 63}, {matLabel_, 58},     {opLabel_, 61},     {classLabel_, 43},
         {toolLabel_, 72},        {speedOption_, 438}, {feedOption_, 274},
     };
     for (auto [widget, text] : captions)
         IgnoreFailure([&] {
-            if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(LangText(text));
-            else if (auto* option = qobject_cast<QRadioButton*>(widget)) option->setText(LangText(text));
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                label->setText(LangText(text));
+            else if (auto* option = qobject_cast<QRadioButton*>(widget))
+                option->setText(LangText(text));
         });
 }
 
@@ -198,8 +200,10 @@ void SpeedFeedFrame::showEvent(QShowEvent* event) {
 }
 
 void SpeedFeedFrame::Busy(bool busy) {
-    if (busy) DisableForm(window());
-    else EnableForm(window());
+    if (busy)
+        DisableForm(window());
+    else
+        EnableForm(window());
 }
 
 void SpeedFeedFrame::SetTool(const char* lowerId, bool enabled) {
@@ -236,7 +240,8 @@ void SpeedFeedFrame::Activate() {
                     ops.push_back({SFOp[static_cast<std::size_t>(op)].Name, op});
             // A sorted list: by name, without regard to letter case.
             std::stable_sort(ops.begin(), ops.end(), [](const ListEntry& a, const ListEntry& b) {
-                return QString::fromStdString(a.text).compare(QString::fromStdString(b.text), Qt::CaseInsensitive) < 0;
+                return QString::fromStdString(a.text).compare(QString::fromStdString(b.text),
+                                                              Qt::CaseInsensitive) < 0;
             });
             FillList(operationList_, ops);
         });
@@ -255,7 +260,8 @@ void SpeedFeedFrame::Activate() {
     });
     proc.step([&] {
         if (classList_->currentIndex() < 0 && classList_->count() > 0) classList_->setCurrentIndex(0);
-        if (operationList_->currentIndex() < 0 && operationList_->count() > 0) operationList_->setCurrentIndex(0);
+        if (operationList_->currentIndex() < 0 && operationList_->count() > 0)
+            operationList_->setCurrentIndex(0);
     });
     // The material chosen on the material list tab (both lists share filter and order).
     proc.step([&] {
@@ -326,7 +332,8 @@ void SpeedFeedFrame::LoadTools() {
     Procedure proc{"ZELBRIN-LoadTools", "RI"};
     const QString noted = toolList_->currentIndex() >= 0 ? toolList_->currentText() : QString();
     toolList_->setEnabled(true);
-    if (materialList_->currentIndex() < 0 || classList_->currentIndex() < 0 || operationList_->currentIndex() < 0)
+    if (materialList_->currentIndex() < 0 || classList_->currentIndex() < 0 ||
+        operationList_->currentIndex() < 0)
         return;
     const int m = Number(materialList_), c = Number(classList_), o = Number(operationList_);
     proc.step([&] { toolList_->setCurrentIndex(-1); });
@@ -346,7 +353,8 @@ void SpeedFeedFrame::LoadTools() {
         // The same tool stays selected across materials, classes and operations when there
         // is one of that name (compared exactly); otherwise the first. One selection, so one
         // table is loaded.
-        const int same = noted.isEmpty() ? -1 : toolList_->findText(noted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int same =
+            noted.isEmpty() ? -1 : toolList_->findText(noted, Qt::MatchExactly | Qt::MatchCaseSensitive);
         proc.step([&] { toolList_->setCurrentIndex(same >= 0 ? same : 0); });
     } else {
         toolList_->setEnabled(false);
@@ -397,9 +405,8 @@ void SpeedFeedFrame::LoadSF() {
     } else if (!proc.left()) {
         proc.step([&] {
             ErrorMessage("S&F record not found! [MATINDEX]=" + std::to_string(keys.matIndex) +
-                         " AND [CLASSINDEX]=" + std::to_string(keys.classIndex) +
-                         " AND [OPINDEX]=" + std::to_string(keys.opIndex) + " AND [TOOLNAME]='" + keys.toolName +
-                         "'");
+                         " AND [CLASSINDEX]=" + std::to_string(keys.classIndex) + " AND [OPINDEX]=" +
+                         std::to_string(keys.opIndex) + " AND [TOOLNAME]='" + keys.toolName + "'");
             NoTable();
         });
     }
@@ -474,8 +481,10 @@ void SpeedFeedFrame::SetGridFormat(int opIndex, bool) {
 }
 
 void SpeedFeedFrame::UpdateChart() {
-    if (current_.IsOpen()) chart_->Show(layout_, current_.Table());
-    else chart_->Clear();
+    if (current_.IsOpen())
+        chart_->Show(layout_, current_.Table());
+    else
+        chart_->Clear();
 }
 
 void SpeedFeedFrame::SFGrid_Change(int column, int row, const QString& text) {
@@ -484,8 +493,10 @@ void SpeedFeedFrame::SFGrid_Change(int column, int row, const QString& text) {
     CellEntry entry;
     // The cell's own text is formatted, so the cursor stays where the user took it (Tab, Enter).
     proc.step([&] { entry = layout_.Enter(current_.Table(), column, row, text.toStdString()); });
-    if (entry.result == CellEntry::Literal) model_->SetLiteral(column, row, QString::fromStdString(entry.literal));
-    else model_->RefreshCell(column, row);
+    if (entry.result == CellEntry::Literal)
+        model_->SetLiteral(column, row, QString::fromStdString(entry.literal));
+    else
+        model_->RefreshCell(column, row);
     if (entry.result == CellEntry::Refused) return;
     proc.step([&] {
         current_.SetDirty();
@@ -528,7 +539,9 @@ void SpeedFeedFrame::DeleteColumn() {
 void SpeedFeedFrame::ChangeButton_Click(int index) {
     Procedure proc{"ZELBRIN-ChangeButton_Click", "RI"};
     QuickChangeFactors q;
-    proc.step([&] { q = QuickChange(TextValue(changeField_->text().toStdString()), index == 1, speedOption_->isChecked()); });
+    proc.step([&] {
+        q = QuickChange(TextValue(changeField_->text().toStdString()), index == 1, speedOption_->isChecked());
+    });
     if (proc.left()) return;
     if (q.refusal != 0) {
         ErrorMessage(LangText(q.refusal));
@@ -556,7 +569,9 @@ void SpeedFeedFrame::Select(SelectionList list, const QString& value) {
     case SelectionList::Operation:
         if (number > 0) {
             // Nothing happens for a number no entry carries (a fraction included).
-            if (int at = number == std::trunc(number) ? FindListNumber(operationList_, static_cast<int>(number)) : -1;
+            if (int at = number == std::trunc(number)
+                             ? FindListNumber(operationList_, static_cast<int>(number))
+                             : -1;
                 at >= 0)
                 operationList_->setCurrentIndex(at);
         } else {
@@ -565,7 +580,8 @@ void SpeedFeedFrame::Select(SelectionList list, const QString& value) {
         break;
     case SelectionList::Class:
         if (number > 0) {
-            if (int at = number == std::trunc(number) ? FindListNumber(classList_, static_cast<int>(number)) : -1;
+            if (int at =
+                    number == std::trunc(number) ? FindListNumber(classList_, static_cast<int>(number)) : -1;
                 at >= 0)
                 classList_->setCurrentIndex(at);
         } else {

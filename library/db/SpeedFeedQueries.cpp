@@ -8,12 +8,13 @@ namespace zb {
 std::vector<ListEntry> MaterialListEntries(Connection& connection, bool hideTemplate) {
     // The NAME1 index lists equal names in row order, which ", rowid" keeps when the planner
     // sorts instead.
-    Statement st = hideTemplate
-                       ? connection.Query("SELECT NAME1, MATINDEX FROM MATTABLE WHERE NAME1 >= ? AND NAME1 <> ? "
-                                          "ORDER BY NAME1, rowid",
-                                          {"*", std::string(kTemplateMaterial)})
-                       : connection.Query(
-                             "SELECT NAME1, MATINDEX FROM MATTABLE WHERE NAME1 >= ? ORDER BY NAME1, rowid", {"*"});
+    Statement st =
+        hideTemplate
+            ? connection.Query("SELECT NAME1, MATINDEX FROM MATTABLE WHERE NAME1 >= ? AND NAME1 <> ? "
+                               "ORDER BY NAME1, rowid",
+                               {"*", std::string(kTemplateMaterial)})
+            : connection.Query("SELECT NAME1, MATINDEX FROM MATTABLE WHERE NAME1 >= ? ORDER BY NAME1, rowid",
+                               {"*"});
     std::vector<ListEntry> entries;
     while (st.Next())
         entries.push_back({st.ColumnText(0), st.ColumnWhole(1)});
@@ -43,8 +44,8 @@ void UpdateSFTexts(Connection& connection, std::int64_t rowId, const SFTexts& as
     const int changed = connection.Execute(
         "UPDATE SFTABLE SET ROWDATA=?, COLDATA=?, SFDATA=? WHERE rowid=? AND IFNULL(ROWDATA,'')=? "
         "AND IFNULL(COLDATA,'')=? AND IFNULL(SFDATA,'')=?",
-        {texts.rowData, texts.colData, texts.sfData, static_cast<double>(rowId), asRead.rowData, asRead.colData,
-         asRead.sfData});
+        {texts.rowData, texts.colData, texts.sfData, static_cast<double>(rowId), asRead.rowData,
+         asRead.colData, asRead.sfData});
     if (changed == 0) throw RuntimeError(ErrDbUpdateConflict);
 }
 

@@ -11,12 +11,14 @@ namespace zb {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool IsUnitWord(std::string_view word) {
     static constexpr std::string_view kWords[] = {
-        "mm", "cm2",  "cm3", "m",      "meter", "meters", "metre", "metres", "i",  "in",   "inch",  "inches",
-        "f",  "ft",   "foot", "feet",  "k",     "kg",     "kilo",  "kilos",  "lb", "lbs",  "pound", "pounds"};
+        "mm", "cm2", "cm3",  "m",    "meter", "meters", "metre", "metres", "i",  "in",  "inch",  "inches",
+        "f",  "ft",  "foot", "feet", "k",     "kg",     "kilo",  "kilos",  "lb", "lbs", "pound", "pounds"};
     return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
@@ -25,8 +27,10 @@ std::size_t NumberLength(std::string_view t) {
     std::size_t n = 0;
     bool digits = false, separator = false;
     while (n < t.size() && (IsDigit(t[n]) || ((t[n] == '.' || t[n] == ',') && !separator))) {
-        if (t[n] == '.' || t[n] == ',') separator = true;
-        else digits = true;
+        if (t[n] == '.' || t[n] == ',')
+            separator = true;
+        else
+            digits = true;
         ++n;
     }
     if (!digits) return 0;

@@ -1,8 +1,8 @@
 // The speed/feed table being edited: its keys (material, class, operation, tool), the record
 // in memory, the SFTABLE row it came from (where it is and its texts as read), kept for update
-// from one load to the next, and whether the record has changed since it was loaded or written. The speed/feed tab edits
-// through one of these; the commands that work on "the current table" (quick change, copy and
-// paste, the axial-depth tables, saving before a global change) use the same object.
+// from one load to the next, and whether the record has changed since it was loaded or written. The
+// speed/feed tab edits through one of these; the commands that work on "the current table" (quick change,
+// copy and paste, the axial-depth tables, saving before a global change) use the same object.
 //
 // The row is updated optimistically: a routine that writes the same SFTABLE row by other means
 // must open the table again (Open + Load) before this object writes it, or the write fails

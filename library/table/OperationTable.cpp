@@ -28,7 +28,9 @@ public:
     std::string T(int n) const { return text_ ? text_(n) : LanguageText(n); }
     std::string Unit(int inch, int metric) const { return T(metric_ ? metric : inch); }
     // A heading in two lines: the title, then the unit label.
-    std::string TwoLines(int title, int inch, int metric) const { return T(title) + kCrLf + Unit(inch, metric); }
+    std::string TwoLines(int title, int inch, int metric) const {
+        return T(title) + kCrLf + Unit(inch, metric);
+    }
     // The title and the unit label on one line.
     std::string OneLine(int title, int inch, int metric) const { return T(title) + Unit(inch, metric); }
     bool Metric() const { return metric_; }
@@ -86,37 +88,63 @@ sf::OperationDef Fill(const Texts& t, int name, int op) {
     const Column feedTooth{".####", t.TwoLines(274, 90, 97), ColumnTypeFeed, "inch"};
     const Column removalPerPass{".####", t.T(406) + kCrLf + t.OneLine(377, 84, 91), ColumnTypeFeed, "inch"};
     switch (op) {
-    case 1: return Operation(t, name, 1, 215, "inch", {speed, feed});
-    case 2: return Operation(t, name, 1, 513, "inch", {speed, feed});
-    case 3: return Operation(t, name, 1, 512, "inch", {speed, feed});
-    case 4: return Operation(t, name, 1, 386, "pitch", {speed, {"###", t.T(378), ColumnTypeNumber, ""}}, t.T(239));
-    case 5: return Operation(t, name, 0, 0, "", {speed, feedTooth});
-    case 6: return Operation(t, name, 1, 215, "inch", {speed, feedTooth}, t.T(216));
-    case 7: return Operation(t, name, 1, 215, "inch", {speed, feedTooth}, t.T(217));
-    case 8: return Operation(t, name, 1, 215, "inch", {speed, feedTooth}, t.T(137));
-    case 9: return Paired(t, name, 402, 221, speed, feedTooth, 448);
-    case 10: return Paired(t, name, 136, 514, speed, feedTooth, 403);
+    case 1:
+        return Operation(t, name, 1, 215, "inch", {speed, feed});
+    case 2:
+        return Operation(t, name, 1, 513, "inch", {speed, feed});
+    case 3:
+        return Operation(t, name, 1, 512, "inch", {speed, feed});
+    case 4:
+        return Operation(t, name, 1, 386, "pitch", {speed, {"###", t.T(378), ColumnTypeNumber, ""}},
+                         t.T(239));
+    case 5:
+        return Operation(t, name, 0, 0, "", {speed, feedTooth});
+    case 6:
+        return Operation(t, name, 1, 215, "inch", {speed, feedTooth}, t.T(216));
+    case 7:
+        return Operation(t, name, 1, 215, "inch", {speed, feedTooth}, t.T(217));
+    case 8:
+        return Operation(t, name, 1, 215, "inch", {speed, feedTooth}, t.T(137));
+    case 9:
+        return Paired(t, name, 402, 221, speed, feedTooth, 448);
+    case 10:
+        return Paired(t, name, 136, 514, speed, feedTooth, 403);
     case 11:
-        return Operation(t, name, 1, 229, "inch", {speed, feed, {"##.#", t.T(382), ColumnTypeNumber, ""}}, t.T(238));
-    case 14: return Operation(t, name, 1, 229, "inch", {speed, feed});
-    case 15: return Operation(t, name, 1, 386, "pitch", {speed});
+        return Operation(t, name, 1, 229, "inch", {speed, feed, {"##.#", t.T(382), ColumnTypeNumber, ""}},
+                         t.T(238));
+    case 14:
+        return Operation(t, name, 1, 229, "inch", {speed, feed});
+    case 15:
+        return Operation(t, name, 1, 386, "pitch", {speed});
     case 16:
-    case 17: return Operation(t, name, 1, 222, "inch", {speed, feed});
-    case 18: return Operation(t, name, 1, 215, "inch", {speed, feed});
-    case 19: return Operation(t, name, 0, 0, "", {speed, feed});
-    case 20: return Operation(t, name, 1, 386, "pitch", {speed});
-    case 21: return Operation(t, name, 0, 0, "", {speed, feedTooth});
-    case 22: return Operation(t, name, 1, 223, "inch", {speed, feed});
-    case 23: return Operation(t, name, 0, 0, "", {speed});
+    case 17:
+        return Operation(t, name, 1, 222, "inch", {speed, feed});
+    case 18:
+        return Operation(t, name, 1, 215, "inch", {speed, feed});
+    case 19:
+        return Operation(t, name, 0, 0, "", {speed, feed});
+    case 20:
+        return Operation(t, name, 1, 386, "pitch", {speed});
+    case 21:
+        return Operation(t, name, 0, 0, "", {speed, feedTooth});
+    case 22:
+        return Operation(t, name, 1, 223, "inch", {speed, feed});
+    case 23:
+        return Operation(t, name, 0, 0, "", {speed});
     case 24:
         return Operation(t, name, 1, 223, "inch",
                          {speed, {".####", t.TwoLines(274, 85, 92), ColumnTypeFeed, "inch"}}, t.T(277));
-    case 25: return Operation(t, name, 1, 223, "inch", {speed, feed});
-    case 26: return Operation(t, name, 1, 220, "inch", {speed, feed});
-    case 27: return Operation(t, name, 0, 0, "", {speed, feed});
+    case 25:
+        return Operation(t, name, 1, 223, "inch", {speed, feed});
+    case 26:
+        return Operation(t, name, 1, 220, "inch", {speed, feed});
+    case 27:
+        return Operation(t, name, 0, 0, "", {speed, feed});
     case 29:
-        return Operation(t, name, 1, 389, "inch", {{"######", t.TwoLines(491, 87, 94), ColumnTypeFeed, "inch"}});
-    case 30: return Operation(t, name, 1, 299, "inch", {removalPerPass});
+        return Operation(t, name, 1, 389, "inch",
+                         {{"######", t.TwoLines(491, 87, 94), ColumnTypeFeed, "inch"}});
+    case 30:
+        return Operation(t, name, 1, 299, "inch", {removalPerPass});
     case 31:
         return Operation(t, name, 1, 299, "inch",
                          {{"######", t.TwoLines(517, 98, 99), ColumnTypeSpeed, "foot"},
@@ -124,14 +152,17 @@ sf::OperationDef Fill(const Texts& t, int name, int op) {
                           {".#####", t.TwoLines(374, 89, 96), ColumnTypeFeed, "inch"}});
     case 32:
         // The note names the area unit of the unit system.
-        return Operation(t, name, 1, 472, "inch", {speed, {"##.##", t.TwoLines(274, 88, 95), ColumnTypeFeed, "inch2"}},
+        return Operation(t, name, 1, 472, "inch",
+                         {speed, {"##.##", t.TwoLines(274, 88, 95), ColumnTypeFeed, "inch2"}},
                          t.T(275) + t.Unit(309, 368) + t.T(30));
-    case 33: return Operation(t, name, 1, 472, "inch", {speed, feedTooth});
+    case 33:
+        return Operation(t, name, 1, 472, "inch", {speed, feedTooth});
     case 34:
-        return Operation(t, name, 1, 447, "inch", {{".####", t.TwoLines(405, 86, 93), ColumnTypeFeed, "inch"}},
-                         t.T(276));
+        return Operation(t, name, 1, 447, "inch",
+                         {{".####", t.TwoLines(405, 86, 93), ColumnTypeFeed, "inch"}}, t.T(276));
     case 35:
-        return Operation(t, name, 1, 304, "inch", {{"#.####", t.TwoLines(405, 87, 94), ColumnTypeFeed, "inch"}});
+        return Operation(t, name, 1, 304, "inch",
+                         {{"#.####", t.TwoLines(405, 87, 94), ColumnTypeFeed, "inch"}});
     case 37:
         return Operation(t, name, 1, 449, "inch",
                          {speed,
@@ -141,8 +172,8 @@ sf::OperationDef Fill(const Texts& t, int name, int op) {
         return Operation(t, name, 1, 299, "inch",
                          {{"######", t.TwoLines(274, 87, 94), ColumnTypeFeed, "inch"}, removalPerPass});
     case 39:
-        return Paired(t, name, 299, 300, {"", "", ColumnTypeNone, ""}, {"##.##", t.T(186), ColumnTypeNumber, ""},
-                      237);
+        return Paired(t, name, 299, 300, {"", "", ColumnTypeNone, ""},
+                      {"##.##", t.T(186), ColumnTypeNumber, ""}, 237);
     case 40:
     case 41:
     case 42:
@@ -151,7 +182,8 @@ sf::OperationDef Fill(const Texts& t, int name, int op) {
         return Operation(t, name, 1, 569, "inch",
                          {{"###.##", t.Unit(571, 570), ColumnTypeNumber, "inch"},
                           {"###.##", t.T(572), ColumnTypeNumber, ""}});
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -162,7 +194,8 @@ sf::OperationTable LoadSFOps(int application, bool metric, const std::function<s
     const Texts texts(text, metric);
     Procedure proc{"SFLIB-LoadSFOps", "RI"};
     for (int op = 1; op <= kOperationCount; ++op)
-        proc.step([&] { table[static_cast<std::size_t>(op)] = Fill(texts, 600 + 100 * application + op, op); });
+        proc.step(
+            [&] { table[static_cast<std::size_t>(op)] = Fill(texts, 600 + 100 * application + op, op); });
     proc.step([&] { table[0].Kind = kOperationCount; });
     return table;
 }

@@ -25,13 +25,13 @@ namespace sf {
 // Column types of the editor: 1 speed, 2 feed (traverse, removal), 3 plain number, 0 not in
 // use; the numbers of OperationColumnType.
 struct OperationDef {
-    std::string Name;         // "" for an empty slot
-    std::int16_t Kind = 0;    // 0 one row; 1 row headers; 2 row and column headers, columns in pairs
-    std::string RowTitle;     // kind 1 and 2
+    std::string Name;      // "" for an empty slot
+    std::int16_t Kind = 0; // 0 one row; 1 row headers; 2 row and column headers, columns in pairs
+    std::string RowTitle;  // kind 1 and 2
     std::string RowUnits;
-    std::string ColTitle;     // kind 2
+    std::string ColTitle; // kind 2
     std::string ColUnits;
-    std::int16_t Columns = 0; // data columns, 0 .. 20
+    std::int16_t Columns = 0;                                   // data columns, 0 .. 20
     std::array<std::string, kMaxOperationColumns + 1> Format{}; // index 1 .. Columns
     std::array<std::string, kMaxOperationColumns + 1> Title{};  // CR LF between two lines
     std::array<std::int16_t, kMaxOperationColumns + 1> Type{};
@@ -51,8 +51,7 @@ inline constexpr const char* kHeaderMask = "##.###0";
 // Builds the table from the language texts: names are text 600 + 100 x application + the
 // operation number; headings use the inch or metric unit labels. Each operation is one
 // guarded step under "SFLIB-LoadSFOps". `text` defaults to the installed language texts.
-sf::OperationTable LoadSFOps(int application, bool metric,
-                             const std::function<std::string(int)>& text = {});
+sf::OperationTable LoadSFOps(int application, bool metric, const std::function<std::string(int)>& text = {});
 
 // The run's table, filled when the speed/feed tab is first shown (or by any command that needs
 // it first, see EnsureSFOps) and read-only afterwards.

@@ -13,7 +13,9 @@ namespace zb {
 
 namespace {
 
-bool IsPitchOperation(int op) { return op == 4 || op == 15 || op == 20; }
+bool IsPitchOperation(int op) {
+    return op == 4 || op == 15 || op == 20;
+}
 
 struct TextCell : EditableCell {
     std::string value;
@@ -31,7 +33,8 @@ SFGridLayout::SFGridLayout(const sf::OperationDef& def, int opIndex) {
 }
 
 bool SFGridLayout::DataColumnInUse(int j) const {
-    return j >= 1 && j <= def_.Columns && j <= kMaxOperationColumns && def_.Type[static_cast<std::size_t>(j)] > 0;
+    return j >= 1 && j <= def_.Columns && j <= kMaxOperationColumns &&
+           def_.Type[static_cast<std::size_t>(j)] > 0;
 }
 
 bool SFGridLayout::ColumnVisible(int column) const {
@@ -63,28 +66,39 @@ bool SFGridLayout::Enterable(int column, int row) const {
 
 std::optional<TableCell> SFGridLayout::CellOf(int column, int row) const {
     switch (Role(column, row)) {
-    case GridRole::RowHeader: return TableCell{row - 2, 0};
-    case GridRole::ColumnHeader: return TableCell{0, (column - 2) / 2};
-    case GridRole::Value: return TableCell{row - 2, column - 2};
-    default: return std::nullopt;
+    case GridRole::RowHeader:
+        return TableCell{row - 2, 0};
+    case GridRole::ColumnHeader:
+        return TableCell{0, (column - 2) / 2};
+    case GridRole::Value:
+        return TableCell{row - 2, column - 2};
+    default:
+        return std::nullopt;
     }
 }
 
 std::string_view SFGridLayout::UnitOf(int column, int row) const {
     switch (Role(column, row)) {
-    case GridRole::RowHeader: return def_.RowUnits;
-    case GridRole::ColumnHeader: return def_.ColUnits;
-    case GridRole::Value: return def_.Units[static_cast<std::size_t>(column - 2)];
-    default: return {};
+    case GridRole::RowHeader:
+        return def_.RowUnits;
+    case GridRole::ColumnHeader:
+        return def_.ColUnits;
+    case GridRole::Value:
+        return def_.Units[static_cast<std::size_t>(column - 2)];
+    default:
+        return {};
     }
 }
 
 std::string_view SFGridLayout::MaskOf(int column, int row) const {
     switch (Role(column, row)) {
     case GridRole::RowHeader:
-    case GridRole::ColumnHeader: return kHeaderMask;
-    case GridRole::Value: return def_.Format[static_cast<std::size_t>(column - 2)];
-    default: return {};
+    case GridRole::ColumnHeader:
+        return kHeaderMask;
+    case GridRole::Value:
+        return def_.Format[static_cast<std::size_t>(column - 2)];
+    default:
+        return {};
     }
 }
 
@@ -95,9 +109,12 @@ std::string SFGridLayout::Marker() const {
 std::string SFGridLayout::Text(const SpeedFeedTable& table, int column, int row) const {
     if (op_ == 0) return {};
     switch (Role(column, row)) {
-    case GridRole::ColTitle: return def_.Kind == 2 ? def_.ColTitle : std::string();
-    case GridRole::RowTitle: return def_.Kind >= 1 ? def_.RowTitle : std::string();
-    case GridRole::Marker: return Marker();
+    case GridRole::ColTitle:
+        return def_.Kind == 2 ? def_.ColTitle : std::string();
+    case GridRole::RowTitle:
+        return def_.Kind >= 1 ? def_.RowTitle : std::string();
+    case GridRole::Marker:
+        return Marker();
     case GridRole::Heading:
         return DataColumnInUse(column - 2) ? def_.Title[static_cast<std::size_t>(column - 2)] : std::string();
     case GridRole::ColumnHeader:
@@ -110,7 +127,8 @@ std::string SFGridLayout::Text(const SpeedFeedTable& table, int column, int row)
         if (!(v > 0)) return {};
         return NumFMT(v, UnitOf(column, row), MaskOf(column, row));
     }
-    case GridRole::None: break;
+    case GridRole::None:
+        break;
     }
     return {};
 }
@@ -173,8 +191,8 @@ CellEntry SFGridLayout::Enter(SpeedFeedTable& table, int column, int row, std::s
         failure = RuntimeError(ErrOverflow);
     }
     if (failure || !std::isfinite(value)) {
-        ErrorMessage(StandardDescription(failure ? failure->Number() : ErrOverflow) + ": '" + TrimText(typed) +
-                     "' cannot be stored in the table; the cell keeps its value.");
+        ErrorMessage(StandardDescription(failure ? failure->Number() : ErrOverflow) + ": '" +
+                     TrimText(typed) + "' cannot be stored in the table; the cell keeps its value.");
         return entry;
     }
     target = value;

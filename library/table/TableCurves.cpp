@@ -23,7 +23,8 @@ std::string WithUnit(const std::string& title, std::string_view storedUnit) {
     return unit.empty() ? title : title + " (" + unit + ")";
 }
 
-TableCurve Curve(const SFGridLayout& layout, const SpeedFeedTable& table, int column, std::string name, int axis) {
+TableCurve Curve(const SFGridLayout& layout, const SpeedFeedTable& table, int column, std::string name,
+                 int axis) {
     const sf::OperationDef& def = layout.Definition();
     TableCurve curve{std::move(name), axis, {}};
     for (int i = 1; i <= kMaxTableRows; ++i) {

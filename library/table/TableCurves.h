@@ -17,13 +17,13 @@
 namespace zb {
 
 struct TableCurve {
-    std::string name;   // the column's heading on one line, or the column header with its unit
-    int axis = 0;       // 0 the first value axis, 1 the second
+    std::string name; // the column's heading on one line, or the column header with its unit
+    int axis = 0;     // 0 the first value axis, 1 the second
     std::vector<std::pair<double, double>> points; // (row parameter, value), by row parameter
 };
 
 struct TableCurves {
-    std::string xTitle;     // the row parameter with its display unit
+    std::string xTitle;       // the row parameter with its display unit
     std::string axisTitle[2]; // "" when the axis carries no curve
     std::vector<TableCurve> curves;
 };

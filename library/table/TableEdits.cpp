@@ -9,7 +9,9 @@ namespace zb {
 namespace {
 
 // Pair count of a column count, halves to the even number (Cols 3 counts 2 pairs).
-int PairCount(int cols) { return static_cast<int>(RoundHalfEven(cols / 2.0)); }
+int PairCount(int cols) {
+    return static_cast<int>(RoundHalfEven(cols / 2.0));
+}
 
 } // namespace
 
@@ -61,8 +63,10 @@ void ChangeSpeedFeed(SpeedFeedTable& table, const sf::OperationDef& op, double s
             float& cell = table.Cell[i][j];
             if (!(cell > 0)) continue;
             const int type = op.Type[static_cast<std::size_t>(j)];
-            if (s != 0 && type == ColumnTypeSpeed) cell = static_cast<float>(cell * s);
-            else if (f != 0 && type == ColumnTypeFeed) cell = static_cast<float>(cell * f);
+            if (s != 0 && type == ColumnTypeSpeed)
+                cell = static_cast<float>(cell * s);
+            else if (f != 0 && type == ColumnTypeFeed)
+                cell = static_cast<float>(cell * f);
         }
 }
 

@@ -14,8 +14,12 @@ namespace zb {
 
 // The data row (from 1) of a grid row and the column pair (from 1; pair k holds data columns
 // 2k - 1 and 2k, grid columns 2k + 1 and 2k + 2) of a grid column.
-constexpr int DataRowOfGridRow(int gridRow) { return gridRow - 2; }
-constexpr int ColumnPairOfGridColumn(int gridColumn) { return (gridColumn - 1) / 2; }
+constexpr int DataRowOfGridRow(int gridRow) {
+    return gridRow - 2;
+}
+constexpr int ColumnPairOfGridColumn(int gridColumn) {
+    return (gridColumn - 1) / 2;
+}
 
 // Each answers whether it changed the table. Rows stay within 0..30, Cols within 0..20.
 // InsertRow: rows r.. move down one place and row r becomes empty, header included; a table of

@@ -81,8 +81,10 @@ struct Tab {
     void Open(const QString& material, const QString& op, const QString& cls, const QString& tool) {
         if (form->ActiveTab() != MaterialLibraryForm::SpeedFeedTab)
             form->ViewTab()->setCurrentIndex(MaterialLibraryForm::SpeedFeedTab);
-        for (auto [word, value] : {std::pair{"set material", material}, {"set operation", op},
-                                   {"set class", cls}, {"set tool", tool}})
+        for (auto [word, value] : {std::pair{"set material", material},
+                                   {"set operation", op},
+                                   {"set class", cls},
+                                   {"set tool", tool}})
             QCOMPARE(form->LinkExecute(QLatin1String(word) + "\t" + value), 0);
     }
     QString Text(int column, int row) const { return frame->Model()->Text(column, row); }
@@ -247,7 +249,8 @@ private slots:
         Tab tab;
         tab.Open("1212", "11", "1", "HSS");
         Connection other = tab.setup.OpenLibrary();
-        other.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON SFTABLE BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        other.Execute(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON SFTABLE BEGIN SELECT RAISE(ABORT, 'refused'); END");
         ErrorWindowHook script;
         ScopedPromptService scope(script);
         script.onError = [&] { other.Execute("DROP TRIGGER refuse"); };
@@ -283,7 +286,8 @@ private slots:
         QCOMPARE(tab.Text(1, 1), LangText(221));
         QVERIFY(!tab.Text(4, 1).isEmpty());
         QVERIFY(tab.Text(5, 1).isEmpty());
-        for (const char* id : {"ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn", "ID_AxialDocTable"})
+        for (const char* id :
+             {"ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn", "ID_AxialDocTable"})
             QVERIFY2(tab.form->Tool(id)->isEnabled(), id);
         const SpeedFeedTable before = tab.frame->Current().Table();
 
@@ -353,8 +357,7 @@ private slots:
         QCOMPARE(tab.form->LinkExecute("set operation\t12"), 0); // no operation 12: nothing
         QCOMPARE(tab.form->LinkExecute("set material\t"), 0);
         QCOMPARE(script.Asked().size(), std::size_t(1));
-        QCOMPARE(script.Asked()[0].message,
-                 LangText(509) + "material list (Unobtainium" + LangText(102));
+        QCOMPARE(script.Asked()[0].message, LangText(509) + "material list (Unobtainium" + LangText(102));
         QCOMPARE(tab.frame->Current().Keys(), (SFKeys{kTemplate, 2, 11, "SPADE BLADE"}));
     }
 
@@ -363,7 +366,8 @@ private slots:
         Tab tab;
         tab.Open("1212", "11", "1", "HSS");
         Connection other = tab.setup.OpenLibrary();
-        other.Execute("DELETE FROM SFTABLE WHERE MATINDEX=1 AND CLASSINDEX=1 AND OPINDEX=11 AND TOOLNAME='CARBIDE'");
+        other.Execute(
+            "DELETE FROM SFTABLE WHERE MATINDEX=1 AND CLASSINDEX=1 AND OPINDEX=11 AND TOOLNAME='CARBIDE'");
         ScriptedPromptService script;
         ScopedPromptService scope(script);
         script.AnswerPrompt(1);

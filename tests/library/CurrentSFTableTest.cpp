@@ -33,7 +33,8 @@ TEST(SpeedFeedQueries, ListsInTheGridsOrder) {
         int position = 0;
         for (grid.MoveFirst(); !grid.IsEOF(); grid.MoveNext(), ++position) {
             EXPECT_EQ(entries[static_cast<std::size_t>(position)].text, FieldText(grid["NAME1"]));
-            EXPECT_EQ(entries[static_cast<std::size_t>(position)].number, static_cast<int>(FieldNumber(grid["MATINDEX"])));
+            EXPECT_EQ(entries[static_cast<std::size_t>(position)].number,
+                      static_cast<int>(FieldNumber(grid["MATINDEX"])));
         }
     }
     EXPECT_EQ(MaterialListEntries(c, false).front(), (ListEntry{"1212", 1}));

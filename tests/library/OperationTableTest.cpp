@@ -15,7 +15,9 @@ using namespace zb;
 namespace {
 
 // "T<n>" for every text, so that each field shows which text it was built from.
-std::string Numbered(int n) { return "T" + std::to_string(n); }
+std::string Numbered(int n) {
+    return "T" + std::to_string(n);
+}
 
 } // namespace
 
@@ -42,10 +44,18 @@ TEST(OperationTable, HeadingsFollowTheUnitSystem) {
         bool metric;
         const char* title;
     } cases[] = {
-        {1, 1, false, "T438\r\nT98"}, {1, 2, false, "T274\r\nT89"},         {1, 2, true, "T274\r\nT96"},
-        {5, 2, true, "T274\r\nT97"},  {30, 1, false, "T406\r\nT377T84"},     {37, 2, true, "T411T96"},
-        {40, 1, false, "T571"},       {40, 1, true, "T570"},                 {24, 2, true, "T274\r\nT92"},
-        {31, 1, true, "T517\r\nT99"}, {38, 2, true, "T406\r\nT377T91"},      {11, 3, true, "T382"},
+        {1, 1, false, "T438\r\nT98"},
+        {1, 2, false, "T274\r\nT89"},
+        {1, 2, true, "T274\r\nT96"},
+        {5, 2, true, "T274\r\nT97"},
+        {30, 1, false, "T406\r\nT377T84"},
+        {37, 2, true, "T411T96"},
+        {40, 1, false, "T571"},
+        {40, 1, true, "T570"},
+        {24, 2, true, "T274\r\nT92"},
+        {31, 1, true, "T517\r\nT99"},
+        {38, 2, true, "T406\r\nT377T91"},
+        {11, 3, true, "T382"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoadSFOps(0, c.metric, Numbered)[c.op].Title[c.column], c.title) << c.op << "/" << c.column;

@@ -66,12 +66,18 @@ TEST(SFGridLayout, VisibleRowsAndColumnsPerKind) {
         std::set<int> columns;
         std::set<int> rows;
     } cases[] = {
-        {5, {3, 4}, {2, 3}},                               // kind 0: one data row, no headers
-        {11, Range(1, 5), Range(2, 32)},                   // kind 1: three columns
-        {15, Range(1, 3), Range(2, 32)},                   // kind 1: speed only
-        {9, Range(1, 22), Range(1, 32)},                   // kind 2: ten pairs
-        {39, [] { auto s = Range(4, 22, 2); s.insert({1, 2}); return s; }(), Range(1, 32)}, // even columns only
-        {12, {}, Range(2, 3)},                             // an empty slot lays out nothing
+        {5, {3, 4}, {2, 3}},             // kind 0: one data row, no headers
+        {11, Range(1, 5), Range(2, 32)}, // kind 1: three columns
+        {15, Range(1, 3), Range(2, 32)}, // kind 1: speed only
+        {9, Range(1, 22), Range(1, 32)}, // kind 2: ten pairs
+        {39,
+         [] {
+             auto s = Range(4, 22, 2);
+             s.insert({1, 2});
+             return s;
+         }(),
+         Range(1, 32)},        // even columns only
+        {12, {}, Range(2, 3)}, // an empty slot lays out nothing
     };
     for (const Case& c : cases) {
         SFGridLayout layout = run.Layout(c.op);
@@ -159,7 +165,13 @@ TEST(SFGridLayout, SaveFixesRowsAndColsFromTheGrid) {
         {"kind 0 is always one row", 5, table({1, 2, 3}, {}, 3, 0), 1, 2},
         {"a third column header extends to 6", 9, table({1}, {1, 2, 3}, 1, 4), 1, 6},
         {"no column header gives 1", 9, table({1}, {}, 1, 4), 1, 1},
-        {"a header too small to show is not kept", 11, [&] { auto t = table({1}, {}, 2, 3); t.Cell[2][0] = 1e-6f; return t; }(), 1, 3},
+        {"a header too small to show is not kept", 11,
+         [&] {
+             auto t = table({1}, {}, 2, 3);
+             t.Cell[2][0] = 1e-6f;
+             return t;
+         }(),
+         1, 3},
     };
     for (Case& c : cases) {
         run.Layout(c.op).FixTableSize(c.table);
@@ -174,22 +186,22 @@ TEST(SFGridLayout, TypedEntries) {
         bool metric;
         int op, column, row;
         CellEntry::Result result;
-        float stored;           // the cell afterwards (it starts at 7)
-        const char* message;    // the start of the one message reported, "" for none
+        float stored;        // the cell afterwards (it starts at 7)
+        const char* message; // the start of the one message reported, "" for none
     } cases[] = {
         {"2*0.5", false, 1, 4, 3, CellEntry::Stored, 1.0f, ""},
         {"25mm", false, 1, 2, 3, CellEntry::Stored, 0.9843f, ""},
         {"0,5", false, 1, 4, 3, CellEntry::Stored, 0.5f, ""},
-        {"300", true, 1, 3, 3, CellEntry::Stored, 984.252f, ""},          // metres per minute typed
-        {"0.75", false, 9, 8, 1, CellEntry::Stored, 0.75f, ""},           // column header 3
-        {"", false, 1, 3, 3, CellEntry::Stored, 0.0f, ""},                // clearing a cell
+        {"300", true, 1, 3, 3, CellEntry::Stored, 984.252f, ""}, // metres per minute typed
+        {"0.75", false, 9, 8, 1, CellEntry::Stored, 0.75f, ""},  // column header 3
+        {"", false, 1, 3, 3, CellEntry::Stored, 0.0f, ""},       // clearing a cell
         {"~see note", false, 1, 3, 3, CellEntry::Literal, 0.0f, ""},
         {"1e-5", false, 1, 3, 3, CellEntry::Stored, 1.0f, "Unexpected 'e'"}, // the evaluator's partial result
         {"abc", false, 1, 3, 3, CellEntry::Refused, 7.0f, "Unexpected 'abc' in the expression abc"},
         {"12 apples", false, 1, 3, 3, CellEntry::Refused, 7.0f, "Unexpected 'apples'"},
         {"1e39", false, 1, 3, 3, CellEntry::Refused, 7.0f, "Overflow"},
-        {"2e38m", true, 1, 3, 3, CellEntry::Refused, 7.0f, "Overflow"},   // beyond the range once in feet
-        {"5", false, 1, 3, 2, CellEntry::Refused, 7.0f, ""},              // a heading is not entered
+        {"2e38m", true, 1, 3, 3, CellEntry::Refused, 7.0f, "Overflow"}, // beyond the range once in feet
+        {"5", false, 1, 3, 2, CellEntry::Refused, 7.0f, ""},            // a heading is not entered
     };
     for (const Case& c : cases) {
         Session run(c.metric);

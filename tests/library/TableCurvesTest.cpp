@@ -9,7 +9,9 @@ using namespace zb;
 
 namespace {
 
-std::string Numbered(int n) { return "T" + std::to_string(n); }
+std::string Numbered(int n) {
+    return "T" + std::to_string(n);
+}
 
 struct Metric {
     bool saved = MetricModeFlag;
@@ -17,7 +19,9 @@ struct Metric {
     ~Metric() { MetricModeFlag = saved; }
 };
 
-SFGridLayout Layout(int op, bool metric) { return SFGridLayout(LoadSFOps(0, metric, Numbered)[op], op); }
+SFGridLayout Layout(int op, bool metric) {
+    return SFGridLayout(LoadSFOps(0, metric, Numbered)[op], op);
+}
 
 } // namespace
 

@@ -151,7 +151,8 @@ TEST(TableEdits, ChangeSpeedFeed) {
         double percent;
         bool decrease;
         int message;
-    } refusals[] = {{0, false, 540}, {0, true, 540}, {60, true, 525}, {50.5, true, 525}, {60, false, 0}, {-20, false, 0}};
+    } refusals[] = {{0, false, 540},   {0, true, 540}, {60, true, 525},
+                    {50.5, true, 525}, {60, false, 0}, {-20, false, 0}};
     for (auto r : refusals)
         EXPECT_EQ(QuickChange(r.percent, r.decrease, true).refusal, r.message) << r.percent;
     EXPECT_DOUBLE_EQ(QuickChange(-20, false, true).speed, 0.8); // a negative "+" lowers
