@@ -253,10 +253,13 @@ void SpeedFeedFrame::Activate() {
         for (const ListEntry& m : materials)
             if (m.text == "1212") templateIndex_ = m.number;
         FillList(materialList_, materials);
+        // A rebuilt list has no handled position yet: its first selection loads the tools.
+        rememberedMaterial_ = 0;
     });
     proc.step([&] {
         DebugTrace("Loading ClassList");
         FillList(classList_, ClassListEntries(LibraryConnection()));
+        rememberedClass_ = 0;
     });
     proc.step([&] {
         if (classList_->currentIndex() < 0 && classList_->count() > 0) classList_->setCurrentIndex(0);

@@ -120,6 +120,23 @@ private slots:
         QCOMPARE(tab.frame->OperationList()->findText(LangText(639)) >= 0, true);
     }
 
+    // Coming back to the tab rebuilds the material and class lists: the class starts again at the
+    // first entry, and the tools and table follow that class, not the one chosen before.
+    void reactivationFollowsTheRebuiltLists() {
+        Tab tab;
+        tab.Open("1212", "11", "3", "HSS");
+        Connection other = tab.setup.OpenLibrary();
+        other.Execute("DELETE FROM SFTABLE WHERE MATINDEX=1 AND CLASSINDEX=? AND OPINDEX=11 AND TOOLNAME='HSS'",
+                      {tab.frame->ClassList()->itemData(0).toInt()});
+        tab.form->ViewTab()->setCurrentIndex(MaterialLibraryForm::MaterialListTab);
+        tab.form->MatGrid()->SetActiveCell(tab.frame->MaterialList()->currentIndex(), 0);
+        tab.form->ViewTab()->setCurrentIndex(MaterialLibraryForm::SpeedFeedTab);
+        QCOMPARE(tab.frame->ClassList()->currentIndex(), 0);
+        QCOMPARE(tab.frame->Current().Keys().classIndex, tab.frame->ClassList()->itemData(0).toInt());
+        QVERIFY(tab.frame->Current().IsOpen()); // another tool of that class, no "not found"
+        QVERIFY(tab.frame->ToolList()->findText("HSS") < 0);
+    }
+
     // The drill table of the template as the grid shows it, with its note and chart.
     void templatesDrillTable() {
         Tab tab;
