@@ -12,6 +12,7 @@
 #include "editor/materials/MaterialListModel.h"
 #include "editor/shell/EndProgram.h"
 #include "editor/shell/FormPlacement.h"
+#include "editor/shell/HelpTopics.h"
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
@@ -20,10 +21,10 @@
 #include "editor/shell/ScreenPointer.h"
 #include "editor/shell/Startup.h"
 #include "editor/shell/ToolIcons.h"
-#include "library/steps/GuardedSteps.h"
 #include "library/db/MaterialDatabase.h"
-#include "library/steps/Messages.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Messages.h"
 #include "platform/Paths.h"
 #include "platform/SystemFolders.h"
 #include "platform/UiHooks.h"
@@ -172,7 +173,7 @@ const MaterialLibraryForm::ToolDef* MaterialLibraryForm::FindToolDef(const QStri
 MaterialLibraryForm::MaterialLibraryForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MaterialLibraryForm"));
     setWindowTitle(QLatin1String(kDesignCaption));
-    setProperty("HelpContextID", 1);
+    setProperty("HelpContextID", HelpTopic::MainWindow);
     BuildTools();
     BuildMenus();
     BuildToolBar();
@@ -422,7 +423,8 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
     if (otherInstance) {
         ShowNormalPointer();
         ErrorMessage(LangText(461));
-        SendCommand(socketPath, QStringLiteral("restore"));
+        // "show" brings it to the front as it is: a maximised editor stays maximised.
+        SendCommand(socketPath, QStringLiteral("show"));
         return Ended(0);
     }
     // 13. The status window while the library loads.
