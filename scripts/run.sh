@@ -6,8 +6,8 @@
 # so a library you have changed is never overwritten. The demo library is an inch library;
 # arguments go to the editor ("/METRIC" shows it in metric units).
 #
-# It prints one progress line; the output of the package check and the build goes to
-# build/run.log and is shown only when they fail.
+# It prints one progress line; the output of the package check, the build and Qt's warnings
+# goes to build/run.log, and the first two are shown only when they fail.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZELBRIN_BUILD_DIR:-$here/build}"
@@ -57,4 +57,11 @@ fi
 
 echo "done; starting the editor on $demo/data/material.mdb"
 cd "$demo"
-exec "${program}zelbrin" "$@"
+# Qt's warnings go to the log as well; the editor's own messages are in its windows and in
+# build/demo/zelbrin.log.
+status=0
+"${program}zelbrin" "$@" 2>>"$log" || status=$?
+if [ $status -ne 0 ]; then
+  echo "zelbrin: the editor ended with status $status; its messages are in $log" >&2
+fi
+exit $status

@@ -33,7 +33,8 @@ if [ -n "${FAKE_BUILD_FAILS:-}" ]; then
 fi
 mkdir -p "$build/stage/program" "$build/stage/data"
 echo "starter library" > "$build/stage/data/material.mdb"
-printf '#!/usr/bin/env bash\necho "editor started in $PWD with $*"\n' > "$build/stage/program/zelbrin"
+printf '#!/usr/bin/env bash\necho "editor started in $PWD with $*"\necho "qt.qpa.xcb: (qt noise)" >&2\nexit ${FAKE_EDITOR_STATUS:-0}\n' \
+  > "$build/stage/program/zelbrin"
 chmod +x "$build/stage/program/zelbrin"
 STUB
 chmod +x "$work/scripts/"*.sh
@@ -59,6 +60,12 @@ library="${example##* }"
 echo "changed by the editor" > "$work/build/demo/data/material.mdb"
 run DISPLAY=:42 > /dev/null
 grep -q "changed by the editor" "$work/build/demo/data/material.mdb" || fail "a second run overwrote the demo library"
+
+# An editor that ends badly is reported with where its messages are.
+out="$(run DISPLAY=:42 FAKE_EDITOR_STATUS=3)"
+status=$?
+[ $status -eq 3 ] || fail "the editor's status 3 came back as $status"
+echo "$out" | grep -q "ended with status 3.*run.log" || fail "no word about the editor's end: $out"
 
 # A failing build shows what the build said and does not start the editor.
 out="$(run DISPLAY=:42 FAKE_BUILD_FAILS=1)"
