@@ -20,6 +20,7 @@
 #include <QTest>
 
 using namespace zb;
+using zbtest::RowNamed;
 
 namespace {
 
@@ -27,13 +28,6 @@ void ShowActive(QWidget* window) {
     window->show();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
-int RowNamed(MaterialLibraryForm* form, const QString& name) {
-    MaterialListModel* m = form->MatGrid()->Model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->Text(r, MaterialListModel::Name1) == name) return r;
-    return -1;
 }
 
 // Types text as a keyboard does, one key press per character, also for characters outside

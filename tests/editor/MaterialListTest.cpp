@@ -29,18 +29,12 @@
 #include <QToolTip>
 
 using namespace zb;
+using zbtest::RowNamed;
 
 namespace {
 
 MaterialListModel* ModelOf(MaterialLibraryForm* form) {
     return form->MatGrid()->Model();
-}
-
-int RowNamed(MaterialLibraryForm* form, const QString& name) {
-    MaterialListModel* m = ModelOf(form);
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->Text(r, MaterialListModel::Name1) == name) return r;
-    return -1;
 }
 
 // Opens the cell's editor in the grid, types the text over it and presses Enter.
