@@ -28,6 +28,8 @@ constexpr double kDesignWidths[MaterialListModel::ColumnCount] = {1900, 1300, 10
 // Stored widths outside this range are ignored (a damaged settings file must not hide a column).
 constexpr double kMinStoredWidth = 60;
 constexpr double kMaxStoredWidth = 30000;
+// The archive grid's selection column, in twips.
+constexpr double kSelectionWidth = 450;
 
 } // namespace
 
@@ -102,6 +104,15 @@ MaterialGrid::MaterialGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setStretchLastSection(true);
 }
 
+int MaterialGrid::GridColumn(int fieldColumn) const {
+    return model_ ? model_->ViewColumn(fieldColumn) : fieldColumn;
+}
+
+double MaterialGrid::DesignWidth(int gridColumn) const {
+    const int field = model_ ? model_->FieldColumn(gridColumn) : gridColumn;
+    return field >= 0 && field < MaterialListModel::ColumnCount ? kDesignWidths[field] : kSelectionWidth;
+}
+
 void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricMode) {
     metric_ = metricMode;
     model->setParent(this);
@@ -113,39 +124,41 @@ void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricM
     // deletion) clears the view's current cell; the command that caused it may then choose
     // another.
     connect(model, &QAbstractItemModel::modelReset, this, &MaterialGrid::KeepCurrentRow);
-    setItemDelegateForColumn(MaterialListModel::Class, new ClassComboDelegate(this));
+    setItemDelegateForColumn(GridColumn(MaterialListModel::Class), new ClassComboDelegate(this));
     for (int c : {MaterialListModel::Density, MaterialListModel::MetricDensity, MaterialListModel::HpTurn,
                   MaterialListModel::HpDrill, MaterialListModel::HpMill})
-        setItemDelegateForColumn(c, new NumberDelegate(this));
+        setItemDelegateForColumn(GridColumn(c), new NumberDelegate(this));
     // Design widths, widened where the language's header would not fit.
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c)
-        setColumnWidth(c, std::max(TwipsToPixels(kDesignWidths[c], this), HeaderWidth(c)));
+    for (int c = 0; c < model->columnCount(); ++c)
+        setColumnWidth(c, std::max(TwipsToPixels(DesignWidth(c), this), HeaderWidth(c)));
+    const int inchDensity = GridColumn(MaterialListModel::Density);
+    const int metricDensity = GridColumn(MaterialListModel::MetricDensity);
     // The metric density column takes the inch column's width in metric mode: that width must
     // show either header in full.
-    setColumnWidth(MaterialListModel::Density, std::max(columnWidth(MaterialListModel::Density),
-                                                        HeaderWidth(MaterialListModel::MetricDensity)));
-    setColumnHidden(MaterialListModel::MetricDensity, true);
-    setColumnHidden(MaterialListModel::MatIndex, true);
+    setColumnWidth(inchDensity, std::max(columnWidth(inchDensity), HeaderWidth(metricDensity)));
+    setColumnHidden(metricDensity, true);
+    if (GridColumn(MaterialListModel::MatIndex) >= 0) setColumnHidden(GridColumn(MaterialListModel::MatIndex), true);
     if (metricMode) {
-        setColumnWidth(MaterialListModel::MetricDensity, columnWidth(MaterialListModel::Density));
-        setColumnHidden(MaterialListModel::Density, true);
-        setColumnHidden(MaterialListModel::MetricDensity, false);
+        setColumnWidth(metricDensity, columnWidth(inchDensity));
+        setColumnHidden(inchDensity, true);
+        setColumnHidden(metricDensity, false);
     }
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c) {
+    KeepCurrentRow();
+    if (!storeWidths_) return;
+    for (int c = 0; c < model->columnCount(); ++c) {
         if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
         double current = PixelsToTwips(columnWidth(c), this);
         double stored = ReadMaterialColumnWidth(c + 1, current);
         if (std::isfinite(stored) && stored >= kMinStoredWidth && stored <= kMaxStoredWidth)
             setColumnWidth(c, TwipsToPixels(stored, this));
     }
-    KeepCurrentRow();
 }
 
 int MaterialGrid::HeaderWidth(int column) const {
     if (!model()) return 0;
     const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
     const QString header = model()->headerData(column, Qt::Horizontal).toString();
-    return horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin;
+    return header.isEmpty() ? 0 : horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin;
 }
 
 QString MaterialGrid::CellToolTip(const QModelIndex& index) const {
@@ -179,22 +192,23 @@ void MaterialGrid::KeepCurrentRow() {
 }
 
 void MaterialGrid::SetDebugColumns(bool debug) {
-    const int other = metric_ ? MaterialListModel::Density : MaterialListModel::MetricDensity;
-    if (debug && columnWidth(other) <= 0) setColumnWidth(other, TwipsToPixels(kDesignWidths[other], this));
-    setColumnHidden(other, !debug);
-    if (debug && columnWidth(MaterialListModel::MatIndex) <= 0)
-        setColumnWidth(MaterialListModel::MatIndex,
-                       TwipsToPixels(kDesignWidths[MaterialListModel::MatIndex], this));
-    setColumnHidden(MaterialListModel::MatIndex, !debug);
+    auto show = [&](int column) {
+        if (column < 0) return;
+        if (debug && columnWidth(column) <= 0) setColumnWidth(column, TwipsToPixels(DesignWidth(column), this));
+        setColumnHidden(column, !debug);
+    };
+    show(GridColumn(metric_ ? MaterialListModel::Density : MaterialListModel::MetricDensity));
+    show(GridColumn(MaterialListModel::MatIndex));
 }
 
 void MaterialGrid::SaveColumnWidths() {
+    if (!storeWidths_ || !model_) return;
     // The last column's stretched width says how wide the window was, not how wide the user
     // wants the column: store the width it has without stretching.
     QHeaderView* header = horizontalHeader();
     const bool stretch = header->stretchLastSection();
     header->setStretchLastSection(false);
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c)
+    for (int c = 0; c < model_->columnCount(); ++c)
         if (!isColumnHidden(c))
             WriteMaterialColumnWidth(c + 1, std::round(PixelsToTwips(columnWidth(c), this)));
     header->setStretchLastSection(stretch);
@@ -228,7 +242,7 @@ int MaterialGrid::ActiveColumn() const {
 
 void MaterialGrid::SetActiveCell(int row, int column) {
     if (!model_ || row < 0 || row >= model_->rowCount()) return;
-    if (column < 0 || column >= MaterialListModel::ColumnCount || isColumnHidden(column)) column = 0;
+    if (column < 0 || column >= model_->columnCount() || isColumnHidden(column)) column = 0;
     QModelIndex i = model_->index(row, column);
     setCurrentIndex(i);
     scrollTo(i);

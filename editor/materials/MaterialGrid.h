@@ -1,4 +1,5 @@
-// MatGrid, the material grid of the first tab: a table view over the material list model with
+// MatGrid, the material grid of the first tab (and the base of the install tab's archive grid,
+// whose model puts a selection column first): a table view over the material list model with
 // the class combo cells, number cells that accept only number text, the two density columns
 // (inch shown in inch mode, metric in metric mode, both in debug mode) and the hidden index
 // column. Cells are edited in place (typing starts an edit) and written back at once; a right
@@ -67,8 +68,8 @@ public:
     MaterialListModel* Model() const { return model_; }
 
     // Shows or hides the other density column and the index column (debug mode).
-    void SetDebugColumns(bool debug);
-    // Writes the widths of the visible columns to settings.ini.
+    virtual void SetDebugColumns(bool debug);
+    // Writes the widths of the visible columns to settings.ini (the material grid's only).
     void SaveColumnWidths();
     // Writes an edit still open in a cell.
     void CommitPendingEdit();
@@ -91,6 +92,10 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // The grid column of a field column of the model (-1 when the grid has none).
+    int GridColumn(int fieldColumn) const;
+    double DesignWidth(int gridColumn) const;
+    bool storeWidths_ = true;
 
 private:
     MaterialListModel* model_ = nullptr;

@@ -46,7 +46,8 @@ const QStringList kAllTools{"ID_New",           "ID_Delete",       "ID_Install",
                             "ID_Close",         "ID_Find",         "ID_Copy",         "ID_Paste",
                             "ID_AddTool",       "ID_DeleteTool",   "ID_AddClass",     "ID_DeleteClass",
                             "ID_AxialDocTable", "ID_GlobalChange", "ID_InsertRow",    "ID_DeleteRow",
-                            "ID_InsertColumn",  "ID_DeleteColumn", "ID_helpcontents", "ID_helpabout"};
+                            "ID_InsertColumn",  "ID_DeleteColumn", "ID_helpcontents", "ID_helpabout",
+                            "ID_PrintPreview",  "ID_ExportPdf"};
 
 } // namespace
 
@@ -63,7 +64,8 @@ private slots:
             menus << a->objectName();
         QCOMPARE(menus, (QStringList{"ID_FileMenu", "ID_EditMenu", "ID_Help"}));
         QCOMPARE(ItemIds(form->menuBar()->actions()[0]->menu()->actions()),
-                 (QStringList{"ID_New", "ID_Delete", "|", "ID_Install", "|", "ID_Print", "ID_Close"}));
+                 (QStringList{"ID_New", "ID_Delete", "|", "ID_Install", "|", "ID_Print", "ID_PrintPreview",
+                              "ID_ExportPdf", "ID_Close"}));
         QCOMPARE(ItemIds(form->menuBar()->actions()[1]->menu()->actions()),
                  (QStringList{"ID_Find", "ID_Copy", "ID_Paste", "|", "ID_AddTool", "ID_DeleteTool",
                               "ID_AddClass", "ID_DeleteClass", "|", "ID_AxialDocTable", "ID_GlobalChange",
@@ -119,15 +121,15 @@ private slots:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("enabled");
         const QStringList always{"ID_Close", "ID_helpcontents", "ID_helpabout"};
-        QTest::newRow("material list")
-            << 0 << always + QStringList{"ID_New", "ID_Delete", "ID_Find", "ID_Print"};
+        const QStringList print{"ID_Print", "ID_PrintPreview", "ID_ExportPdf"};
+        QTest::newRow("material list") << 0 << always + print + QStringList{"ID_New", "ID_Delete", "ID_Find"};
         QTest::newRow("speeds and feeds")
             << 1
-            << always + QStringList{"ID_Print",        "ID_Copy",      "ID_Paste",       "ID_AddTool",
+            << always + print + QStringList{"ID_Copy",      "ID_Paste",       "ID_AddTool",
                                     "ID_DeleteTool",   "ID_AddClass",  "ID_DeleteClass", "ID_AxialDocTable",
                                     "ID_GlobalChange", "ID_InsertRow", "ID_DeleteRow",   "ID_InsertColumn",
                                     "ID_DeleteColumn"};
-        QTest::newRow("install") << 2 << always + QStringList{"ID_Find", "ID_Install", "ID_Print"};
+        QTest::newRow("install") << 2 << always + print + QStringList{"ID_Find", "ID_Install"};
         QTest::newRow("preferences") << 3 << always;
     }
     void commandsEnabledPerTab() {
@@ -162,7 +164,7 @@ private slots:
         QCOMPARE(script.Sounds(), std::vector<Sound>{Sound::DefaultBeep});
         QVERIFY(script.Asked().empty());
 
-        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::MaterialListTab);
+        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::SpeedFeedTab);
         script.AnswerPrompt(1).AnswerPrompt(1);
         form->ToolBar_ToolClick("ID_Bogus");
         form->ToolBar_ToolClick("id_PRINT");
@@ -173,7 +175,7 @@ private slots:
         QCOMPARE(script.Asked()[0].message, QString("Invalid toolbar command ID_Bogus"));
         QCOMPARE(script.Asked()[1].title, LangText(365));
         QCOMPARE(script.Asked()[1].message,
-                 QString("Printing reports: not yet available in this version of the editor."));
+                 QString("Printing speed/feed tables: not yet available in this version of the editor."));
     }
 
     // No leaves everything; Yes ends at once, saving neither the placement nor an open edit.
