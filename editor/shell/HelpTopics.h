@@ -7,8 +7,6 @@
 namespace zb::HelpTopic {
 
 constexpr int MainWindow = 1;
-constexpr int ToolAdd = 8;
-constexpr int ToolDelete = 9;
 constexpr int AddMaterial = 30;
 constexpr int ErrorWindow = 31;
 constexpr int ErrorInformation = 32;
