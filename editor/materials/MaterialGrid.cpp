@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +45,22 @@ QWidget* ClassComboDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     combo->setObjectName(QStringLiteral("ClassCombo"));
     for (int i = 0; i < kMaterialClassCount; ++i)
         combo->addItem(MaterialListModel::ClassName(i), i);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // A choice in the list is written at once, as the grid's combo cells do.
     connect(combo, &QComboBox::activated, this, [this, combo] {
         emit const_cast<ClassComboDelegate*>(this)->commitData(combo);
         emit const_cast<ClassComboDelegate*>(this)->closeEditor(combo);
     });
     return combo;
+}
+
+void ClassComboDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // A narrow Type column must not cut off the longest class name in the editor.
+    QRect r = editor->geometry();
+    r.setWidth(std::max(r.width(), editor->sizeHint().width()));
+    editor->setGeometry(r);
 }
 
 void ClassComboDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -88,6 +100,8 @@ MaterialGrid::MaterialGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // No empty band at the right: the last column takes what the window has left.
+    horizontalHeader()->setStretchLastSection(true);
 }
 
 int MaterialGrid::GridColumn(int fieldColumn) const {
@@ -105,19 +119,23 @@ void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricM
     setModel(model);
     if (model_ && model_ != model) model_->deleteLater();
     model_ = model;
+    // The grid always has a current row while it has rows: New copies that row's tables, so
+    // it must never fall back to no material at all. A reset (after an addition or a
+    // deletion) clears the view's current cell; the command that caused it may then choose
+    // another.
+    connect(model, &QAbstractItemModel::modelReset, this, &MaterialGrid::KeepCurrentRow);
     setItemDelegateForColumn(GridColumn(MaterialListModel::Class), new ClassComboDelegate(this));
     for (int c : {MaterialListModel::Density, MaterialListModel::MetricDensity, MaterialListModel::HpTurn,
                   MaterialListModel::HpDrill, MaterialListModel::HpMill})
         setItemDelegateForColumn(GridColumn(c), new NumberDelegate(this));
     // Design widths, widened where the language's header would not fit.
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        const QString header = model->headerData(c, Qt::Horizontal).toString();
-        const int needed = header.isEmpty() ? 0 : horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin;
-        setColumnWidth(c, std::max(TwipsToPixels(DesignWidth(c), this), needed));
-    }
+    for (int c = 0; c < model->columnCount(); ++c)
+        setColumnWidth(c, std::max(TwipsToPixels(DesignWidth(c), this), HeaderWidth(c)));
     const int inchDensity = GridColumn(MaterialListModel::Density);
     const int metricDensity = GridColumn(MaterialListModel::MetricDensity);
+    // The metric density column takes the inch column's width in metric mode: that width must
+    // show either header in full.
+    setColumnWidth(inchDensity, std::max(columnWidth(inchDensity), HeaderWidth(metricDensity)));
     setColumnHidden(metricDensity, true);
     if (GridColumn(MaterialListModel::MatIndex) >= 0) setColumnHidden(GridColumn(MaterialListModel::MatIndex), true);
     if (metricMode) {
@@ -125,6 +143,7 @@ void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricM
         setColumnHidden(inchDensity, true);
         setColumnHidden(metricDensity, false);
     }
+    KeepCurrentRow();
     if (!storeWidths_) return;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
@@ -133,6 +152,43 @@ void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricM
         if (std::isfinite(stored) && stored >= kMinStoredWidth && stored <= kMaxStoredWidth)
             setColumnWidth(c, TwipsToPixels(stored, this));
     }
+}
+
+int MaterialGrid::HeaderWidth(int column) const {
+    if (!model()) return 0;
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
+    const QString header = model()->headerData(column, Qt::Horizontal).toString();
+    return header.isEmpty() ? 0 : horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin;
+}
+
+QString MaterialGrid::CellToolTip(const QModelIndex& index) const {
+    if (!index.isValid()) return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return {};
+    // Only a text the cell cuts off needs its tool tip.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (fontMetrics().horizontalAdvance(text) + margin <= visualRect(index).width()) return {};
+    return text;
+}
+
+bool MaterialGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = CellToolTip(indexAt(help->pos()));
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
+        }
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void MaterialGrid::KeepCurrentRow() {
+    if (!model_ || currentIndex().isValid() || model_->rowCount() == 0) return;
+    SetActiveCell(0, 0);
 }
 
 void MaterialGrid::SetDebugColumns(bool debug) {
@@ -145,11 +201,17 @@ void MaterialGrid::SetDebugColumns(bool debug) {
     show(GridColumn(MaterialListModel::MatIndex));
 }
 
-void MaterialGrid::SaveColumnWidths() const {
+void MaterialGrid::SaveColumnWidths() {
     if (!storeWidths_ || !model_) return;
+    // The last column's stretched width says how wide the window was, not how wide the user
+    // wants the column: store the width it has without stretching.
+    QHeaderView* header = horizontalHeader();
+    const bool stretch = header->stretchLastSection();
+    header->setStretchLastSection(false);
     for (int c = 0; c < model_->columnCount(); ++c)
         if (!isColumnHidden(c))
             WriteMaterialColumnWidth(c + 1, std::round(PixelsToTwips(columnWidth(c), this)));
+    header->setStretchLastSection(stretch);
 }
 
 void MaterialGrid::CommitPendingEdit() {

@@ -2,6 +2,7 @@
 
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/ErrorTrap.h"
+#include "editor/materials/MaterialChecks.h"
 #include "editor/shell/LanguageTexts.h"
 #include "library/steps/GuardedSteps.h"
 #include "library/db/LibraryQueries.h"
@@ -245,6 +246,17 @@ bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value,
         QString text = value.toString();
         QString before = QString::fromStdString(FieldText(shown.values[static_cast<std::size_t>(column)]));
         if (text == before) return true;
+        if (column != Description) {
+            // A material keeps at least one name, as the add dialog demands.
+            QStringList names;
+            for (int n = Name1; n <= Name4; ++n)
+                names << (n == column ? text : QString::fromStdString(FieldText(shown.values[n])));
+            if (int refusal = MaterialNamesRefusal(names)) {
+                ErrorMessage(LangText(refusal));
+                RowChanged(row);
+                return false;
+            }
+        }
         if (column == Name1 && !AcceptName1(row, before, text)) return false;
         stored = Variant(text.toStdString());
         break;
@@ -281,6 +293,13 @@ bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value,
         if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
             ErrorTrap(QLatin1String(locations_.dataError), RuntimeError(ErrOverflow),
                       QStringLiteral("A"));
+            RowChanged(row);
+            return false;
+        }
+        // The add dialog's checks: a density and unit powers above 0.
+        if (int refusal = column == Density || column == MetricDensity ? DensityRefusal(number)
+                                                                       : UnitPowerRefusal(number)) {
+            ErrorMessage(LangText(refusal));
             RowChanged(row);
             return false;
         }

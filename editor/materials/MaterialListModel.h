@@ -4,7 +4,8 @@
 // materials opens at once). A cell edited in the grid is written back to its row at once
 // through the record set's optimistic update; a row changed by someone else since it was shown
 // is reported as a conflict (3197) through the error trap. The template material keeps its
-// name, and a second material of the same name is refused.
+// name, a second material of the same name is refused, and so are the values the add dialog
+// refuses (no name left, a density or unit power of 0 or below; MaterialChecks.h).
 //
 // Ownership: the model keeps a reference to the connection, which must outlive it (the run's
 // library connection). Thread affinity: the user-interface thread.

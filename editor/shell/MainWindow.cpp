@@ -17,6 +17,7 @@
 #include "editor/materials/ReportPrinting.h"
 #include "editor/shell/EndProgram.h"
 #include "editor/shell/FormPlacement.h"
+#include "editor/shell/HelpTopics.h"
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
@@ -231,7 +232,7 @@ const MaterialLibraryForm::ToolDef* MaterialLibraryForm::FindToolDef(const QStri
 MaterialLibraryForm::MaterialLibraryForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MaterialLibraryForm"));
     setWindowTitle(QLatin1String(kDesignCaption));
-    setProperty("HelpContextID", 1);
+    setProperty("HelpContextID", HelpTopic::MainWindow);
     BuildTools();
     BuildMenus();
     BuildToolBar();
@@ -485,7 +486,8 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
     if (otherInstance) {
         ShowNormalPointer();
         ErrorMessage(LangText(461));
-        SendCommand(socketPath, QStringLiteral("restore"));
+        // "show" brings it to the front as it is: a maximised editor stays maximised.
+        SendCommand(socketPath, QStringLiteral("show"));
         return Ended(0);
     }
     // 13. The status window while the library loads.
