@@ -164,7 +164,8 @@ void GetWindowsVersion() {
 }
 
 RegionalSettings RegionalSettings::FromSystem() {
-    QLocale locale = QLocale::system();
+    // The application's locale: the user's regional settings unless the program chose another.
+    QLocale locale;
     RegionalSettings r;
     r.language = locale.language();
     r.decimalSymbol = locale.decimalPoint();
@@ -218,7 +219,10 @@ bool LoadProgramSettings(const RegionalSettings& regional, bool anotherEditorRun
         WriteLogLine(QStringLiteral("MetricModeFlag from INI file=") + BoolText(MetricModeFlag));
     }
 
+    // The number formats write the user's regional symbol; the "decimal character" key only
+    // goes to the record and the log.
     QString symbol = regional.decimalSymbol.left(10);
+    SetLocaleDecimalSeparator(S(symbol));
     WriteLogLine("Decimal=" + symbol);
     QString fromIni = ReadFrom(file, "settings", "decimal character");
     if (!fromIni.isEmpty()) {
@@ -281,6 +285,7 @@ void ResetProgramSettings() {
     SqlModeFlag = false;
     DevelopmentRun = false;
     MetricModeFlag = false;
+    SetLocaleDecimalSeparator(".");
 }
 
 } // namespace zb

@@ -10,8 +10,8 @@
 #include "editor/shell/RegistrySettings.h"
 #include "editor/shell/RunFlags.h"
 #include "library/files/FileExists.h"
-#include "library/numbers/NumberFormat.h"
 #include "library/files/Settings.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/AppSettings.h"
 #include "platform/Ini.h"
 #include "platform/Registry.h"
@@ -159,34 +159,43 @@ private slots:
         QTest::addColumn<QString>("ini"); // "" no key, " " a blank key
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("lastLog");
+        QTest::addColumn<QString>("formats"); // what the number formats write: the regional symbol
         QTest::newRow("regional") << ","
                                   << ""
                                   << ","
-                                  << "Decimal=,";
+                                  << "Decimal=,"
+                                  << ",";
         QTest::newRow("blank key falls back") << ","
                                               << " "
                                               << ","
-                                              << "Decimal=,";
+                                              << "Decimal=,"
+                                              << ",";
         QTest::newRow("from ini") << ","
                                   << "."
                                   << "."
-                                  << "Decimal from INI file=.";
+                                  << "Decimal from INI file=."
+                                  << ",";
         QTest::newRow("empty regional") << ""
                                         << ""
                                         << "."
-                                        << "Invalid decimal symbol, re-set to .";
+                                        << "Invalid decimal symbol, re-set to ."
+                                        << ".";
     }
     void decimalSymbol() {
         QFETCH(QString, regional);
         QFETCH(QString, ini);
         QFETCH(QString, symbol);
         QFETCH(QString, lastLog);
+        QFETCH(QString, formats);
         zbtest::EditorFixture fx;
         SettingsSetup setup(fx, ini.isEmpty() ? std::string()
                                               : "decimal character=" + ini.toStdString() + "\r\n");
         QVERIFY(LoadProgramSettings(Regional(QLocale::English, regional)));
         QCOMPARE(ProgramSettings.DecimalSymbol, symbol);
         QVERIFY2(fx.ReadLog().endsWith(lastLog + "\r\n"), qPrintable(fx.ReadLog()));
+        for (const char* mask : {"", "$", "#.##"})
+            QCOMPARE(QString::fromStdString(FMT(Variant(1.5), mask)),
+                     "1" + formats + "5" + (*mask == '#' ? "0" : ""));
     }
 
     void languageFolderFallback() {
