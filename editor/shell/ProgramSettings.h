@@ -108,9 +108,11 @@ struct RegionalSettings {
 
 // Reads settings.ini of the working folder into ProgramSettings, MetricModeFlag and the
 // language texts, writing the start-up log lines, and hands the regional decimal symbol to the
-// number formats. Answers false (after ErrorMessage) when no language file can be found; the
-// caller ends. The log is started afresh unless another editor is still running on it (a
-// second start must not wipe the first one's log).
+// number formats. Each step is guarded on its own ("LIBRARY4-LoadProgramSettings", "RI"), so a
+// key that fails does not keep the later ones from being read. Answers false (after
+// ErrorMessage) when no language file can be found; the caller ends. The log is started afresh
+// unless another editor is still running on it (a second start must not wipe the first one's
+// log).
 bool LoadProgramSettings(const RegionalSettings& regional = RegionalSettings::FromSystem(),
                          bool anotherEditorRunning = false);
 
