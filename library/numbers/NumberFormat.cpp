@@ -95,6 +95,11 @@ std::string RemoveTrailingSeparator(std::string s) {
     return s;
 }
 
+void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
+    for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+        s.replace(at, what.size(), with);
+}
+
 std::string RemoveLeadingZero(std::string s) {
     if (!s.empty() && s.front() == '0') s.erase(0, 1);
     return s;
@@ -105,7 +110,6 @@ std::string RemoveLeadingZero(std::string s) {
 void SetLocaleDecimalSeparator(std::string_view separator) {
     gDecimal = separator.empty() ? std::string(".") : std::string(separator);
 }
-const std::string& LocaleDecimalSeparator() { return gDecimal; }
 
 std::string LocaleNumberText(std::string text) {
     if (gDecimal == ".") return text;
@@ -113,13 +117,6 @@ std::string LocaleNumberText(std::string text) {
     if (point != std::string::npos) text.replace(point, 1, gDecimal);
     return text;
 }
-
-namespace {
-void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
-    for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
-}
-} // namespace
 
 double TextValue(std::string_view text) {
     const bool comma = text.find(',') != std::string_view::npos;

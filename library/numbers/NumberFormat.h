@@ -17,7 +17,6 @@ extern bool MetricModeFlag;
 // masks, the empty mask and "$"); "." unless the editor hands over the user's own at start-up
 // (an empty one counts as "."). Stored and written number texts always use ".".
 void SetLocaleDecimalSeparator(std::string_view separator);
-const std::string& LocaleDecimalSeparator();
 
 // A number text written with "." as it is shown on the screen: the point becomes the locale's
 // decimal separator.
