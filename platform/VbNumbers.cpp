@@ -43,18 +43,30 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "&H"/"&O" literals take the 16-bit type when their value fits 4 hex digits, else 32 bits,
-// so "&HFFFF" is -1 like the run-time's.
+// so "&HFFFF" is -1 like the run-time's. Beyond 32 bits every digit still counts and the plain
+// value is answered; beyond 64 bits it is carried on in double precision.
 double RadixValue(std::string_view digits, int radix) {
     std::uint64_t value = 0;
-    bool any = false;
+    double wide = 0;
+    bool any = false, beyond64 = false;
+    const auto base = static_cast<unsigned>(radix);
     for (char c : digits) {
         int d = HexDigit(c);
         if (d < 0 || d >= radix) break;
         any = true;
-        value = value * static_cast<unsigned>(radix) + static_cast<unsigned>(d);
-        if (value > 0xFFFFFFFFull) return static_cast<double>(value);  // beyond 32 bits: plain value
+        const auto digit = static_cast<unsigned>(d);
+        if (!beyond64 && value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
+            beyond64 = true;
+            wide = static_cast<double>(value);
+        }
+        if (beyond64)
+            wide = wide * radix + d;
+        else
+            value = value * base + digit;
     }
     if (!any) return 0;
+    if (beyond64) return std::isfinite(wide) ? wide : 0; // as a decimal text beyond the range reads 0
+    if (value > 0xFFFFFFFFull) return static_cast<double>(value);
     if (value <= 0xFFFF) return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }

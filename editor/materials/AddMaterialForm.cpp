@@ -31,7 +31,7 @@ namespace zb {
 namespace {
 
 QString SingleText(double value) {
-    return QString::fromStdString(GeneralTextSingle(static_cast<float>(value)));
+    return QString::fromStdString(LocaleNumberText(GeneralTextSingle(static_cast<float>(value))));
 }
 
 bool IsNameField(const QObject* o) {

@@ -39,7 +39,7 @@ bool IsNumberColumn(int column) {
 
 QString NumberText(const Variant& value) {
     if (value.IsNull() || value.IsEmpty()) return {};
-    return QString::fromStdString(GeneralTextSingle(FieldNumber(value)));
+    return QString::fromStdString(LocaleNumberText(GeneralTextSingle(FieldNumber(value))));
 }
 
 QString MetricDensityText(const Variant& density) {

@@ -6,9 +6,10 @@
 #include "editor/shell/RunFlags.h"
 #include "library/db/Database.h"
 #include "library/files/FileExists.h"
-#include "library/steps/Messages.h"
-#include "library/numbers/NumberFormat.h"
 #include "library/files/Settings.h"
+#include "library/numbers/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/steps/Messages.h"
 #include "platform/AppSettings.h"
 #include "platform/Paths.h"
 #include "platform/SystemFolders.h"
@@ -164,7 +165,8 @@ void GetWindowsVersion() {
 }
 
 RegionalSettings RegionalSettings::FromSystem() {
-    QLocale locale = QLocale::system();
+    // The application's locale: the user's regional settings unless the program chose another.
+    QLocale locale;
     RegionalSettings r;
     r.language = locale.language();
     r.decimalSymbol = locale.decimalPoint();
@@ -173,72 +175,100 @@ RegionalSettings RegionalSettings::FromSystem() {
 
 bool LoadProgramSettings(const RegionalSettings& regional, bool anotherEditorRunning) {
     ProgramSettingsRecord& ps = ProgramSettings;
-
-    // The working folder may send us once to another folder's settings.ini.
+    // Each step stands alone: a key that cannot be taken (an "application" beyond 16 bits)
+    // goes to the trap, and Ignore still reads the keys after it.
+    Procedure proc{"LIBRARY4-LoadProgramSettings", "RI"};
     QString file = SettingsFile();
-    QString folder = Normalized(ReadFrom(file, "settings", "working directory"));
-    if (folder.isEmpty()) folder = ps.WorkingPath;
-    if (folder != ps.WorkingPath) {
-        QString second =
-            Normalized(ReadFrom(FileInFolder(folder, "settings.ini"), "settings", "working directory"));
-        folder = second.isEmpty() ? folder : second;
-    }
-    ps.WorkingPath = folder;
-    file = SettingsFile();
+    bool end = false;
 
-    ps.ProgramPath = Normalized(ReadFrom(file, "settings", "program path"));
-    ps.DataPath = Normalized(ReadFrom(file, "settings", "data path"));
-
-    if (Executable().name.toUpper() == "ZELBRIN" && !anotherEditorRunning) DeleteLogFile();
-    WriteLogLine("App.EXEName=" + Executable().name);
-    WriteLogLine("Pathname.Working=" + ps.WorkingPath);
-    WriteLogLine("Pathname.Program=" + ps.ProgramPath);
-    WriteLogLine("Pathname.Data=" + ps.DataPath);
-
-    QString language = ReadFrom(file, "settings", "language");
-    if (language.isEmpty()) {
-        language = regional.language == QLocale::French   ? QStringLiteral("FRENCH")
-                   : regional.language == QLocale::German ? QStringLiteral("GERMAN")
-                                                          : QStringLiteral("ENGLISH");
-        WriteLogLine("Language from regional settings=" + language);
-    } else {
-        WriteLogLine("Language from INI file=" + language);
-    }
-    if (!ChooseLanguageFolder(language)) return false;
-
-    if (ps.WindowsPath.isEmpty()) GetWindowsPaths();
-
-    double metric = ReadIniNumber(S(file), "settings", "metric mode", Variant(std::int16_t(-2)));
-    if (metric == -2) {
-        MetricModeFlag =
-            GetRegistryNumber(Hive::CurrentUser, "Control Panel\\International", "iMeasure") == 0;
-        WriteLogLine(QStringLiteral("MetricModeFlag from regional settings=") + BoolText(MetricModeFlag));
-    } else {
-        MetricModeFlag = metric != 0;
-        WriteLogLine(QStringLiteral("MetricModeFlag from INI file=") + BoolText(MetricModeFlag));
-    }
-
-    QString symbol = regional.decimalSymbol.left(10);
-    WriteLogLine("Decimal=" + symbol);
-    QString fromIni = ReadFrom(file, "settings", "decimal character");
-    if (!fromIni.isEmpty()) {
-        symbol = fromIni;
-        WriteLogLine("Decimal from INI file=" + symbol);
-    }
-    if (symbol.isEmpty()) {
-        symbol = QStringLiteral(".");
-        WriteLogLine("Invalid decimal symbol, re-set to " + symbol);
-    }
-    ps.DecimalSymbol = symbol;
-
-    ps.ApplicationMode = ToInt16(ReadIniNumber(S(file), "settings", "application", Variant(std::int16_t(0))));
-
-    ps.UserName = ReadFrom(file, "settings", "my name");
-    ps.UserPhone = ReadFrom(file, "settings", "my phone");
-    ps.UserFax = ReadFrom(file, "settings", "my fax");
-
-    if (!ps.WorkingPath.isEmpty() && Normalized(Q(CurrentFolder())) != ps.WorkingPath)
-        SetCurrentFolder(S(ps.WorkingPath));
+    // 1. The working folder may send us once to another folder's settings.ini.
+    proc.step([&] {
+        QString folder = Normalized(ReadFrom(file, "settings", "working directory"));
+        if (folder.isEmpty()) folder = ps.WorkingPath;
+        if (folder != ps.WorkingPath) {
+            QString second =
+                Normalized(ReadFrom(FileInFolder(folder, "settings.ini"), "settings", "working directory"));
+            folder = second.isEmpty() ? folder : second;
+        }
+        ps.WorkingPath = folder;
+        file = SettingsFile();
+    });
+    // 2. Program and data folders.
+    proc.step([&] {
+        ps.ProgramPath = Normalized(ReadFrom(file, "settings", "program path"));
+        ps.DataPath = Normalized(ReadFrom(file, "settings", "data path"));
+    });
+    // 3. A fresh log with the path lines.
+    proc.step([&] {
+        if (Executable().name.toUpper() == "ZELBRIN" && !anotherEditorRunning) DeleteLogFile();
+        WriteLogLine("App.EXEName=" + Executable().name);
+        WriteLogLine("Pathname.Working=" + ps.WorkingPath);
+        WriteLogLine("Pathname.Program=" + ps.ProgramPath);
+        WriteLogLine("Pathname.Data=" + ps.DataPath);
+    });
+    // 4. The language, its folder and texts.
+    proc.step([&] {
+        QString language = ReadFrom(file, "settings", "language");
+        if (language.isEmpty()) {
+            language = regional.language == QLocale::French   ? QStringLiteral("FRENCH")
+                       : regional.language == QLocale::German ? QStringLiteral("GERMAN")
+                                                              : QStringLiteral("ENGLISH");
+            WriteLogLine("Language from regional settings=" + language);
+        } else {
+            WriteLogLine("Language from INI file=" + language);
+        }
+        end = !ChooseLanguageFolder(language);
+    });
+    if (end) return false;
+    // 5. System folders.
+    proc.step([&] {
+        if (ps.WindowsPath.isEmpty()) GetWindowsPaths();
+    });
+    // 6. Units.
+    proc.step([&] {
+        double metric = ReadIniNumber(S(file), "settings", "metric mode", Variant(std::int16_t(-2)));
+        if (metric == -2) {
+            MetricModeFlag =
+                GetRegistryNumber(Hive::CurrentUser, "Control Panel\\International", "iMeasure") == 0;
+            WriteLogLine(QStringLiteral("MetricModeFlag from regional settings=") + BoolText(MetricModeFlag));
+        } else {
+            MetricModeFlag = metric != 0;
+            WriteLogLine(QStringLiteral("MetricModeFlag from INI file=") + BoolText(MetricModeFlag));
+        }
+    });
+    // 7. The decimal symbol. The number formats write the user's regional symbol; the
+    // "decimal character" key only goes to the record and the log.
+    proc.step([&] {
+        QString symbol = regional.decimalSymbol.left(10);
+        SetLocaleDecimalSeparator(S(symbol));
+        WriteLogLine("Decimal=" + symbol);
+        QString fromIni = ReadFrom(file, "settings", "decimal character");
+        if (!fromIni.isEmpty()) {
+            symbol = fromIni;
+            WriteLogLine("Decimal from INI file=" + symbol);
+        }
+        if (symbol.isEmpty()) {
+            symbol = QStringLiteral(".");
+            WriteLogLine("Invalid decimal symbol, re-set to " + symbol);
+        }
+        ps.DecimalSymbol = symbol;
+    });
+    // 8. The system mode.
+    proc.step([&] {
+        ps.ApplicationMode =
+            ToInt16(ReadIniNumber(S(file), "settings", "application", Variant(std::int16_t(0))));
+    });
+    // 9. The user's details for error reports.
+    proc.step([&] {
+        ps.UserName = ReadFrom(file, "settings", "my name");
+        ps.UserPhone = ReadFrom(file, "settings", "my phone");
+        ps.UserFax = ReadFrom(file, "settings", "my fax");
+    });
+    // 10. The working folder becomes the current one.
+    proc.step([&] {
+        if (!ps.WorkingPath.isEmpty() && Normalized(Q(CurrentFolder())) != ps.WorkingPath)
+            SetCurrentFolder(S(ps.WorkingPath));
+    });
     return true;
 }
 
@@ -281,6 +311,7 @@ void ResetProgramSettings() {
     SqlModeFlag = false;
     DevelopmentRun = false;
     MetricModeFlag = false;
+    SetLocaleDecimalSeparator(".");
 }
 
 } // namespace zb

@@ -98,7 +98,8 @@ void GetWindowsPaths();
 // The operating-system version number and text printed in error reports.
 void GetWindowsVersion();
 
-// The user's regional settings that the settings depend on; tests pass their own.
+// The user's regional settings that the settings depend on, from the application's locale
+// (QLocale's default: the system's unless set otherwise); tests pass their own.
 struct RegionalSettings {
     QLocale::Language language = QLocale::English;
     QString decimalSymbol = QStringLiteral(".");
@@ -106,9 +107,12 @@ struct RegionalSettings {
 };
 
 // Reads settings.ini of the working folder into ProgramSettings, MetricModeFlag and the
-// language texts, writing the start-up log lines. Answers false (after ErrorMessage) when no
-// language file can be found; the caller ends. The log is started afresh unless another editor
-// is still running on it (a second start must not wipe the first one's log).
+// language texts, writing the start-up log lines, and hands the regional decimal symbol to the
+// number formats. Each step is guarded on its own ("LIBRARY4-LoadProgramSettings", "RI"), so a
+// key that fails does not keep the later ones from being read. Answers false (after
+// ErrorMessage) when no language file can be found; the caller ends. The log is started afresh
+// unless another editor is still running on it (a second start must not wipe the first one's
+// log).
 bool LoadProgramSettings(const RegionalSettings& regional = RegionalSettings::FromSystem(),
                          bool anotherEditorRunning = false);
 

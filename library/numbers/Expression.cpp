@@ -80,8 +80,10 @@ double CallFunction(const MathFunction& function, double x) {
     double v = 0;
     Procedure proc{"MATH-e_function", "RI"};
     proc.step([&] {
-        v = function.value(x);
-        if (!std::isfinite(v)) throw RuntimeError(ErrOverflow);
+        // A value beyond the double range is a failure: the part stays 0, never Infinity.
+        double value = function.value(x);
+        if (!std::isfinite(value)) throw RuntimeError(ErrOverflow);
+        v = value;
     });
     return v;
 }
@@ -295,9 +297,11 @@ double SquareRoot(double a) {
 
 float Deg2Rad(double x) { return ToSingleChecked(x * kDegree); }
 float Rad2Deg(double x) { return ToSingleChecked(x / kDegree); }
-float Sin1(double x) { return ToSingleChecked(std::sin(Deg2Rad(x))); }
-float Cos1(double x) { return ToSingleChecked(std::cos(Deg2Rad(x))); }
-float Tan1(double x) { return ToSingleChecked(std::tan(Deg2Rad(x))); }
+// The angle is the single DEG2RAD answers; the function itself runs in double precision and
+// only its result is rounded to single (float overloads would lose digits: tan(30)).
+float Sin1(double x) { return ToSingleChecked(std::sin(static_cast<double>(Deg2Rad(x)))); }
+float Cos1(double x) { return ToSingleChecked(std::cos(static_cast<double>(Deg2Rad(x)))); }
+float Tan1(double x) { return ToSingleChecked(std::tan(static_cast<double>(Deg2Rad(x)))); }
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,7 @@ namespace zb {
 bool MetricModeFlag = false;
 
 namespace {
-char gDecimal = '.';
+std::string gDecimal = ".";
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
@@ -34,8 +35,9 @@ int MaskPlaces(std::string_view mask) {
 std::string GeneralOf(double v) { return GeneralText(v); }
 
 // Formats |v| with a mask of "#", "0" and at most one ".", as the run-time's number format
-// does: "0" forces a digit, "#" shows only significant ones, integer digits beyond the mask
-// are all shown, the point is written whenever the mask has one.
+// does: "0" forces a digit (in the integer part every placeholder from the first "0" on),
+// "#" shows only significant ones, integer digits beyond the mask are all shown, the point
+// is written whenever the mask has one. The point is "." here; callers show the locale's.
 std::string FormatWithMask(double v, std::string_view mask) {
     auto point = mask.find('.');
     std::string_view intMask = mask.substr(0, point);
@@ -75,20 +77,27 @@ std::string FormatWithMask(double v, std::string_view mask) {
            static_cast<int>(intDigits.size() - lead) > minInt)
         ++lead;
     intDigits.erase(0, lead);
+    if (static_cast<int>(intDigits.size()) < minInt)
+        intDigits.insert(0, static_cast<std::size_t>(minInt) - intDigits.size(), '0');
     bool nonZero = std::any_of(intDigits.begin(), intDigits.end(), [](char c) { return c != '0'; }) ||
                    std::any_of(decDigits.begin(), decDigits.end(), [](char c) { return c != '0'; });
     std::string out = (v < 0 && nonZero) ? "-" : "";
     out += intDigits;
     if (point != std::string_view::npos) {
-        out += gDecimal;
+        out += '.';
         out += decDigits;
     }
     return out;
 }
 
 std::string RemoveTrailingSeparator(std::string s) {
-    if (!s.empty() && (s.back() == gDecimal || s.back() == '.')) s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
+}
+
+void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
+    for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+        s.replace(at, what.size(), with);
 }
 
 std::string RemoveLeadingZero(std::string s) {
@@ -98,12 +107,23 @@ std::string RemoveLeadingZero(std::string s) {
 
 } // namespace
 
-void SetLocaleDecimalSeparator(char separator) { gDecimal = separator ? separator : '.'; }
-char LocaleDecimalSeparator() { return gDecimal; }
+void SetLocaleDecimalSeparator(std::string_view separator) {
+    gDecimal = separator.empty() ? std::string(".") : std::string(separator);
+}
+
+std::string LocaleNumberText(std::string text) {
+    if (gDecimal == ".") return text;
+    auto point = text.find('.');
+    if (point != std::string::npos) text.replace(point, 1, gDecimal);
+    return text;
+}
 
 double TextValue(std::string_view text) {
-    if (text.find(',') == std::string_view::npos) return Val(text);
+    const bool comma = text.find(',') != std::string_view::npos;
+    const bool own = gDecimal != "." && gDecimal != "," && Contains(text, gDecimal);
+    if (!comma && !own) return Val(text);
     std::string s(text);
+    if (own) ReplaceAll(s, gDecimal, ".");
     std::replace(s.begin(), s.end(), ',', '.');
     return Val(s);
 }
@@ -119,9 +139,13 @@ double TextValue(const Variant& value) {
 }
 
 double RoundPlaces(double v, int places) {
-    if (v == 0) return 0;
+    if (v == 0 || !std::isfinite(v)) return 0;
     double scale = std::pow(10.0, places);
+    // Places beyond the double's reach: nothing is left to round away (1.5 to 400 places), or
+    // everything is (to -400 places).
+    if (scale == 0) return 0;
     double t = v * scale;
+    if (!std::isfinite(t)) return v;
     if (t >= -32000 && t <= 32000) {
         if (v > 0) return RoundHalfEven(t) / scale;
         return std::trunc(t) / scale;
@@ -130,12 +154,37 @@ double RoundPlaces(double v, int places) {
     return (t - w >= 0.5 ? w + 1 : w) / scale;
 }
 
+namespace {
+// "1.5e+20" written out: "150000000000000000000" (the general text's 15 digits, then zeros).
+std::string WithoutExponent(const std::string& text) {
+    auto e = text.find('e');
+    if (e == std::string::npos) return text;
+    int exponent = std::atoi(text.c_str() + e + 1);
+    std::string mantissa = text.substr(0, e);
+    std::string sign;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        sign = "-";
+        mantissa.erase(0, 1);
+    }
+    auto point = mantissa.find('.');
+    std::string digits = mantissa;
+    int intCount = static_cast<int>(point == std::string::npos ? mantissa.size() : point);
+    if (point != std::string::npos) digits.erase(point, 1);
+    intCount += exponent;
+    if (intCount <= 0 || intCount < static_cast<int>(digits.size())) return text; // not a whole number
+    digits.append(static_cast<std::size_t>(intCount) - digits.size(), '0');
+    return sign + digits;
+}
+} // namespace
+
 std::string PlainNumberText(double v) {
+    if (!std::isfinite(v)) return "0";
     std::string text = LowerAscii(GeneralOf(v));
-    // Magnitudes of 1E+15 and above keep their exponent however they are rounded; stop there.
     for (int places = 10; places >= 0 && (Contains(text, "e-") || Contains(text, "e+")); --places)
         text = LowerAscii(GeneralOf(RoundPlaces(v, places)));
-    return text;
+    // Magnitudes of 1E+15 and above keep their exponent however they are rounded: their digits
+    // are written out instead.
+    return WithoutExponent(text);
 }
 
 std::string DisplayUnit(std::string_view storedUnit) {
@@ -198,14 +247,14 @@ std::string FMT(const Variant& value, std::string_view mask) {
     proc.step([&] { n = value.IsNull() ? 0 : TextValue(value); });
     if (proc.left() || n == 0) return {};
     if (mask == "$") {
-        proc.step([&] { result = GeneralOf(n); });
+        proc.step([&] { result = LocaleNumberText(GeneralOf(n)); });
         return result;
     }
     if (mask.empty()) {
         proc.step([&] {
             std::string t = PlainNumberText(n);
-            if (TextValue(std::string_view(t)) == 0) return;
-            result = RemoveLeadingZero(RemoveTrailingSeparator(t));
+            if (Val(t) == 0) return;
+            result = LocaleNumberText(RemoveLeadingZero(RemoveTrailingSeparator(t)));
         });
         return result;
     }
@@ -216,10 +265,11 @@ std::string FMT(const Variant& value, std::string_view mask) {
     std::string text;
     proc.step([&] { text = FormatWithMask(n, m); });
     proc.step([&] {
-        auto sep = text.find(gDecimal);
-        while (text.size() > m.size() && sep != std::string::npos && text.size() > sep + 1) text.pop_back();
+        auto sep = text.find('.');
+        while (text.size() > m.size() && sep != std::string::npos && text.size() > sep + 1)
+            text.pop_back();
     });
-    proc.step([&] { result = RemoveLeadingZero(RemoveTrailingSeparator(TrimText(text))); });
+    proc.step([&] { result = LocaleNumberText(RemoveLeadingZero(RemoveTrailingSeparator(TrimText(text)))); });
     return result;
 }
 
@@ -230,7 +280,7 @@ std::string MeasureFormat(const Variant& value, std::string_view storedUnit, std
     proc.step([&] { v = TextValue(value); });
     if (proc.left()) return result;
     if (mask == "$") {
-        if (v != 0) proc.step([&] { result = GeneralOf(v); });
+        if (v != 0) proc.step([&] { result = LocaleNumberText(GeneralOf(v)); });
         return result;
     }
     if (v == 0) return {};

@@ -13,12 +13,17 @@ namespace zb {
 // Run-wide display mode: metric units on the screen when true. Set once at start-up.
 extern bool MetricModeFlag;
 
-// The locale's decimal separator used where masks format numbers; "." unless the editor
-// sets the user's own at start-up. Stored and written number texts always use ".".
-void SetLocaleDecimalSeparator(char separator);
-char LocaleDecimalSeparator();
+// The locale's decimal separator, written by every number format meant for the screen (the
+// masks, the empty mask and "$"); "." unless the editor hands over the user's own at start-up
+// (an empty one counts as "."). Stored and written number texts always use ".".
+void SetLocaleDecimalSeparator(std::string_view separator);
 
-// The leading-number rule, with "," read as "." (12,5 reads 12.5).
+// A number text written with "." as it is shown on the screen: the point becomes the locale's
+// decimal separator.
+std::string LocaleNumberText(std::string text);
+
+// The leading-number rule, with "," read as "." (12,5 reads 12.5), and so is the locale's own
+// separator, so every text the formats write reads back.
 double TextValue(const Variant& value);
 double TextValue(std::string_view text);
 inline double TextValue(const char* text) { return TextValue(std::string_view(text)); }

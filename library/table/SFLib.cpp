@@ -20,12 +20,7 @@ constexpr const char* kSaveLocation = "SFLIB-SaveSFData";
 
 // Trace values in the locale's general number text.
 std::string TraceNumber(float v) {
-    std::string text = GeneralTextSingle(v);
-    char separator = LocaleDecimalSeparator();
-    if (separator != '.')
-        for (char& c : text)
-            if (c == '.') c = separator;
-    return text;
+    return LocaleNumberText(GeneralTextSingle(v));
 }
 
 float CheckedPartValue(std::string_view part) {

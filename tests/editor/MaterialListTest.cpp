@@ -152,6 +152,41 @@ private slots:
         QCOMPARE(StoredText(setup, "HPTURN", index), QString("2.5"));
     }
 
+    // With "," as the regional decimal symbol the start-up hands it to the number formats: the
+    // grid's number cells show it, a number typed with it is stored with "." and shown with it,
+    // and every format of the speed/feed cells writes it, the empty mask and "$" included.
+    void regionalDecimalComma() {
+        struct DefaultLocale {
+            QLocale saved;
+            explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+            ~DefaultLocale() { QLocale::setDefault(saved); }
+        } regional(QLocale(QLocale::German, QLocale::Germany));
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        QVERIFY2(fx.ReadLog().contains("\r\nDecimal=,\r\n"), qPrintable(fx.ReadLog()));
+        MaterialListModel* model = ModelOf(form);
+        const int row = RowNamed(form, "1045");
+        const int index = model->MaterialIndexAt(row);
+        const QString density = model->Text(row, MaterialListModel::Density);
+        QVERIFY2(density.startsWith("0,2") && !density.contains('.'), qPrintable(density));
+        const QString metric = model->Text(row, MaterialListModel::MetricDensity);
+        QVERIFY2(metric.startsWith("7,") && metric.size() == 8, qPrintable(metric));
+
+        TypeIntoCell(form->MatGrid(), row, MaterialListModel::HpDrill, "1,25");
+        QCOMPARE(StoredText(setup, "HPDRILL", index), QString("1.25"));
+        QCOMPARE(model->Text(row, MaterialListModel::HpDrill), QString("1,25"));
+        // The shown text goes back in unchanged.
+        TypeIntoCell(form->MatGrid(), row, MaterialListModel::Density, density);
+        QCOMPARE(model->Text(row, MaterialListModel::Density), density);
+
+        const std::pair<const char*, const char*> formats[] = {
+            {"", ",25"}, {"$", "0,25"}, {".####", ",2500"}};
+        for (auto [mask, shown] : formats)
+            QCOMPARE(QString::fromStdString(FMT(Variant(0.25), mask)), QString(shown));
+        QCOMPARE(QString::fromStdString(NumFMT(Variant(0.0125), "inch", ".####")), QString(",0125"));
+    }
+
     // The template keeps its name; a name another material has is refused; a row changed
     // elsewhere since it was shown is a conflict for the error trap.
     void refusedEdits() {

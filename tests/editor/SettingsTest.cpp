@@ -12,6 +12,7 @@
 #include "library/files/FileExists.h"
 #include "library/files/Settings.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
 #include "platform/AppSettings.h"
 #include "platform/Ini.h"
 #include "platform/Registry.h"
@@ -159,34 +160,65 @@ private slots:
         QTest::addColumn<QString>("ini"); // "" no key, " " a blank key
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("lastLog");
+        QTest::addColumn<QString>("formats"); // what the number formats write: the regional symbol
         QTest::newRow("regional") << ","
                                   << ""
                                   << ","
-                                  << "Decimal=,";
+                                  << "Decimal=,"
+                                  << ",";
         QTest::newRow("blank key falls back") << ","
                                               << " "
                                               << ","
-                                              << "Decimal=,";
+                                              << "Decimal=,"
+                                              << ",";
         QTest::newRow("from ini") << ","
                                   << "."
                                   << "."
-                                  << "Decimal from INI file=.";
+                                  << "Decimal from INI file=."
+                                  << ",";
         QTest::newRow("empty regional") << ""
                                         << ""
                                         << "."
-                                        << "Invalid decimal symbol, re-set to .";
+                                        << "Invalid decimal symbol, re-set to ."
+                                        << ".";
     }
     void decimalSymbol() {
         QFETCH(QString, regional);
         QFETCH(QString, ini);
         QFETCH(QString, symbol);
         QFETCH(QString, lastLog);
+        QFETCH(QString, formats);
         zbtest::EditorFixture fx;
         SettingsSetup setup(fx, ini.isEmpty() ? std::string()
                                               : "decimal character=" + ini.toStdString() + "\r\n");
         QVERIFY(LoadProgramSettings(Regional(QLocale::English, regional)));
         QCOMPARE(ProgramSettings.DecimalSymbol, symbol);
         QVERIFY2(fx.ReadLog().endsWith(lastLog + "\r\n"), qPrintable(fx.ReadLog()));
+        for (const char* mask : {"", "$", "#.##"})
+            QCOMPARE(QString::fromStdString(FMT(Variant(1.5), mask)),
+                     "1" + formats + "5" + (*mask == '#' ? "0" : ""));
+    }
+
+    // Each step of the settings stands alone: an "application" beyond 16 bits goes to the trap
+    // under the routine's own location, and the keys after it are still read.
+    void aFailingStepLeavesTheOthers() {
+        zbtest::EditorFixture fx;
+        SettingsSetup setup(fx, "application=70000\r\nmy name=Ann\r\nmy phone=555-1\r\nmy fax=555-2\r\n");
+        QStringList asked;
+        ScopedTrapHandler trap(
+            [&](const std::string& location, const RuntimeError& e, const std::string& options) {
+                asked << QString::fromStdString(location + "|" + std::to_string(e.Number()) + "|" + options);
+                return std::string("I");
+            });
+        SetCurrentFolder(fx.root.Path());
+        ProgramSettings.ApplicationMode = 5;
+        QVERIFY(LoadProgramSettings(Regional(QLocale::English, ",")));
+        QCOMPARE(asked, QStringList{"LIBRARY4-LoadProgramSettings|6|RI"});
+        QCOMPARE(ProgramSettings.ApplicationMode, std::int16_t(5)); // left as it was
+        QCOMPARE(ProgramSettings.UserName, QString("Ann"));
+        QCOMPARE(ProgramSettings.UserPhone, QString("555-1"));
+        QCOMPARE(ProgramSettings.UserFax, QString("555-2"));
+        QCOMPARE(QString::fromStdString(CurrentFolder()), fx.working);
     }
 
     void languageFolderFallback() {

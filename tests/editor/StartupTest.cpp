@@ -171,6 +171,21 @@ private slots:
         QCOMPARE(form->MatGrid()->isColumnHidden(MaterialListModel::MetricDensity), !metric);
     }
 
+    // A settings key that cannot be taken costs only its own step: with the editor's own trap
+    // (an overflow is retried a while, then passed over) the start-up reads the keys after it.
+    void aBadSettingDoesNotStopTheStartup() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx,
+                                  "application=70000\r\nmy name=Ann\r\nmy phone=555-1\r\nmy fax=555-2\r\n");
+        MaterialLibraryForm* form = setup.Start();
+        QVERIFY(form->isVisible());
+        QVERIFY(fx.ended.isEmpty());
+        QCOMPARE(ProgramSettings.ApplicationMode, std::int16_t(0));
+        QCOMPARE(ProgramSettings.UserName, QString("Ann"));
+        QCOMPARE(ProgramSettings.UserPhone, QString("555-1"));
+        QCOMPARE(ProgramSettings.UserFax, QString("555-2"));
+    }
+
     // "/GANTREL" opens the speed/feed tab; its selection is accepted (it selects once that tab
     // has its lists).
     void gantrelOpensTheSpeedFeedTab() {

@@ -59,6 +59,41 @@ TEST(Expression, TrigonometryInDegreesAtSinglePrecision) {
     EXPECT_NEAR(ARCSEC(2), 60, 1e-4);
     EXPECT_NEAR(ARCCOT(1), 45, 1e-4);
     EXPECT_NEAR(TAN1(45), 1, 1e-6);
+    // The function runs in double on the single angle; only its result is single.
+    struct Case {
+        float (*f)(double);
+        double degrees;
+        float value;
+    } cases[] = {
+        {TAN1, 30, 0.577350259f},
+        {SIN1, 13, 0.224951044f},
+        {COS1, 103, -0.224950999f},
+        {TAN1, 34, 0.674508512f},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(c.f(c.degrees), c.value) << c.degrees;
+    ASSERT_TRUE(E_Eval("tan(30)", r));
+    EXPECT_EQ(r, double(0.577350259f));
+}
+
+// A value beyond the double range is a failure of its step: the trap is told, the part is 0.
+TEST(Expression, OverflowingFunctionLeavesItsPartAtZero) {
+    std::vector<std::string> asked;
+    ScopedTrapHandler scope([&](const std::string& loc, const RuntimeError& e, const std::string& opt) {
+        asked.push_back(loc + "|" + std::to_string(e.Number()) + "|" + opt);
+        return std::string("I");
+    });
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{"exp(1000)", 0}, {"exp(1000)*0+5", 5}};
+    for (auto c : cases) {
+        asked.clear();
+        double r = -1;
+        EXPECT_TRUE(E_Eval(c.text, r)) << c.text;
+        EXPECT_EQ(r, c.value) << c.text;
+        EXPECT_EQ(asked, std::vector<std::string>{"MATH-e_function|6|RI"}) << c.text;
+    }
 }
 
 TEST(Expression, TrigFailuresGoToTheTrapWithTheirArgument) {

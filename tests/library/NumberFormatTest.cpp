@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace zb;
@@ -25,8 +26,15 @@ struct Cell : EditableCell {
 } // namespace
 
 TEST(NumberFormat, TextValueReadsCommaAsPoint) {
-    struct Case { const char* text; double value; } cases[] = {
-        {"12,5", 12.5}, {"1,234.5", 1.234}, {"25mm", 25}, {"none", 0}, {" - 3", -3}, {"&H10", 16},
+    struct Case { const char* text; double value;
+    } cases[] = {
+        {"12,5", 12.5},
+        {"1,234.5", 1.234},
+        {"25mm", 25},
+        {"none", 0},
+        {" - 3", -3},
+        {"&H10", 16},
+        {"&H1000000000", 68719476736.0},
     };
     for (auto c : cases) EXPECT_DOUBLE_EQ(TextValue(c.text), c.value) << c.text;
     EXPECT_DOUBLE_EQ(TextValue(Variant::Null()), 0);
@@ -34,9 +42,26 @@ TEST(NumberFormat, TextValueReadsCommaAsPoint) {
 }
 
 TEST(NumberFormat, RoundPlaces) {
-    struct Case { double v; int p; double out; } cases[] = {
-        {2.5, 0, 2},   {3.5, 0, 4},        {-2.7, 0, -2},      {40000.5, 0, 40001}, {0, 3, 0},
-        {0.98425, 4, 0.9842}, {1234.5, 0, 1234}, {-40000.5, 0, -40000}, {0.3175, 3, 0.318},  {123.456, -1, 120},
+    struct Case { double v; int p; double out;
+    } cases[] = {
+        {2.5, 0, 2},
+        {3.5, 0, 4},
+        {-2.7, 0, -2},
+        {40000.5, 0, 40001},
+        {0, 3, 0},
+        {0.98425, 4, 0.9842},
+        {1234.5, 0, 1234},
+        {-40000.5, 0, -40000},
+        {0.3175, 3, 0.318},
+        {123.456, -1, 120},
+        // Places beyond the double's reach, and values no rounding can make a number of.
+        {1.5, 400, 1.5},
+        {-1.5, 400, -1.5},
+        {1e300, 10, 1e300},
+        {1.5, -400, 0},
+        {HUGE_VAL, 2, 0},
+        {-HUGE_VAL, 2, 0},
+        {std::nan(""), 2, 0},
     };
     for (auto c : cases) EXPECT_DOUBLE_EQ(RoundPlaces(c.v, c.p), c.out) << c.v << " " << c.p;
 }
@@ -47,6 +72,12 @@ TEST(NumberFormat, PlainNumberTextHasNoExponent) {
     EXPECT_EQ(PlainNumberText(0.00001234), "0");  // below 1E-04 the general text keeps its exponent down to 0
     EXPECT_EQ(PlainNumberText(1e-12), "0");
     EXPECT_EQ(PlainNumberText(12345.5), "12345.5");
+    // From 1E+15 on the general text keeps its exponent; the digits are written out instead.
+    EXPECT_EQ(PlainNumberText(1e15), "1000000000000000");
+    EXPECT_EQ(PlainNumberText(1e300), "1" + std::string(300, '0'));
+    EXPECT_EQ(PlainNumberText(-1.5e20), "-150000000000000000000");
+    EXPECT_EQ(PlainNumberText(HUGE_VAL), "0");
+    EXPECT_EQ(PlainNumberText(std::nan("")), "0");
 }
 
 TEST(NumberFormat, ConvertNumericUnit) {
@@ -71,12 +102,27 @@ TEST(NumberFormat, ConvertOverflowGoesToTheTrapAndAnswersZero) {
 }
 
 TEST(NumberFormat, FmtWithMasks) {
-    struct Case { Variant v; const char* mask; const char* out; } cases[] = {
-        {0.0, ".####", ""},         {0.25, "", ".25"},          {1.0, ".####", "1.000"},
-        {0.9843, "##.###0", ".9843"}, {1000.0, "######", "1000"}, {0.0125, ".####", ".0125"},
-        {12.5, "##.##", "12.50"},    {"~abc", "######", "~abc"}, {2.0, "$", "2"},
-        {123456.0, "##.#", "123456"}, {1.5, "#0.000000", "1.500000"}, {-0.5, "#.##", "-.50"},
-        {Variant::Null(), "###", ""}, {"12,5", "##.#", "12.5"},
+    struct Case { Variant v; const char* mask; const char* out;
+    } cases[] = {
+        {0.0, ".####", ""},
+        {0.25, "", ".25"},
+        {1.0, ".####", "1.000"},
+        {0.9843, "##.###0", ".9843"},
+        {1000.0, "######", "1000"},
+        {0.0125, ".####", ".0125"},
+        {12.5, "##.##", "12.50"},
+        {"~abc", "######", "~abc"},
+        {2.0, "$", "2"},
+        {123456.0, "##.#", "123456"},
+        {1.5, "#0.000000", "1.500000"},
+        {-0.5, "#.##", "-.50"},
+        {Variant::Null(), "###", ""},
+        {"12,5", "##.#", "12.5"},
+        // A "0" in the integer part always shows its digit, before the leading "0" goes.
+        {1.9, "00000", "0002"},
+        {12.0, "0000.##", "012.00"},
+        {0.5, "00.0", "0.5"},
+        {1e20, "", "100000000000000000000"},
     };
     for (const auto& c : cases) EXPECT_EQ(FMT(c.v, c.mask), c.out) << c.v.DisplayText() << " " << c.mask;
 }
@@ -118,6 +164,33 @@ TEST(NumberFormat, TypedCellsAreFormattedAndReadBack) {
         EXPECT_EQ(cell.value, c.shown) << c.typed;
         EXPECT_NEAR(FieldValue(cell.value, c.unit), c.stored, 1e-4 * std::max(1.0f, c.stored)) << c.typed;
     }
+}
+
+// With the user's own decimal separator every format for the screen writes it, the empty mask
+// and "$" included, and what is written reads back; the plain number text stays as stored.
+TEST(NumberFormat, EveryFormatWritesTheLocaleSeparator) {
+    struct Separator {
+        explicit Separator(const char* s) { SetLocaleDecimalSeparator(s); }
+        ~Separator() { SetLocaleDecimalSeparator("."); }
+    };
+    for (const char* separator : {",", "\u066B"}) {
+        Separator scope(separator);
+        auto shown = [&](std::string text) { return text.replace(text.find('.'), 1, separator); };
+        EXPECT_EQ(FMT(0.25, ""), shown(".25")) << separator;
+        EXPECT_EQ(FMT(2.5, "$"), shown("2.5")) << separator;
+        EXPECT_EQ(FMT(12.5, "##.##"), shown("12.50")) << separator;
+        EXPECT_EQ(FMT(1.0, ".####"), shown("1.000")) << separator;
+        EXPECT_EQ(MeasureFormat(2.5, "", "$"), shown("2.5")) << separator;
+        EXPECT_EQ(NumFMT(0.0125, "inch", ".####"), shown(".0125")) << separator;
+        EXPECT_EQ(NumFMT(0.284, "pound", ""), shown(".2840")) << separator;
+        EXPECT_EQ(PlainNumberText(0.25), "0.25") << separator;
+        Cell cell(" 1/16 ");
+        FormatNumericField(cell, "inch", "##.###0");
+        EXPECT_EQ(cell.value, shown(".0625")) << separator;
+        EXPECT_FLOAT_EQ(FieldValue(cell.value, "inch"), 0.0625f) << separator;
+        EXPECT_DOUBLE_EQ(TextValue(FMT(2.5, "$")), 2.5) << separator;
+    }
+    EXPECT_EQ(FMT(2.5, "$"), "2.5");
 }
 
 TEST(NumberFormat, TextAndFileNameRoutines) {

@@ -282,9 +282,9 @@ TEST(SFLib, TraceLinesOnlyWhileDebugModeIsOn) {
         FormatScope scope(SFFormatBinary);
         lines.clear();
         SpeedFeedTable t;
-        SetLocaleDecimalSeparator(',');
+        SetLocaleDecimalSeparator(",");
         LoadSFData(SFTexts{SingleToChars(0.5f), SingleToChars(2), SingleToChars(1.25f)}, t);
-        SetLocaleDecimalSeparator('.');
+        SetLocaleDecimalSeparator(".");
         const std::vector<std::string> expected = {
             "LoadSFData",         "    SFDataFormat=Binary", "    SFData.Rows=1",   "    SFData.Cols=1",
             "    RowHeader1=0,5", "    ColHeader1=2",        "    DataRow1=1,25\t",

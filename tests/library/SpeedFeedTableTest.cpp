@@ -110,10 +110,10 @@ TEST(SpeedFeedTable, BothEncodingsStoreTheSameSevenDigitValue) {
 }
 
 TEST(SpeedFeedTable, TextValuesUseAPointAndSevenDigitsWhateverTheLocale) {
-    SetLocaleDecimalSeparator(',');
+    SetLocaleDecimalSeparator(",");
     EXPECT_EQ(ValueText(0.1f), "0.1");
     EXPECT_EQ(TextPartValue(ValueText(0.1f)), 0.1f);
-    SetLocaleDecimalSeparator('.');
+    SetLocaleDecimalSeparator(".");
     const std::pair<float, const char*> cases[] = {
         {0.0f, "0"},     {-0.5f, "-0.5"},     {1e-5f, "1E-05"},        {12345678.0f, "1.234568E+07"},
         {100.0f, "100"}, {0.0125f, "0.0125"}, {1234567.0f, "1234567"},

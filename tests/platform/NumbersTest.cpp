@@ -34,11 +34,34 @@ TEST(VbNumbers, WholeNumberConversionsOverflowWithError6) {
 }
 
 TEST(VbNumbers, ValReadsTheLeadingNumber) {
-    struct Case { const char* text; double value; } cases[] = {
-        {"25mm", 25},       {"  -1.5e2x", -150},  {"1 2 3", 123},    {"1.2.3", 1.2},  {".5", 0.5},
-        {"abc", 0},         {"", 0},              {"12,5", 12},      {"1D3", 1000},   {"1e", 1},
-        {"+7", 7},          {"&HFF", 255},        {"&HFFFF", -1},    {"&O17", 15},    {"-", 0},
-        {"\t4\n2", 42},     {"3E+2", 300},        {"1e400", 0},      {"--5", 0},      {"0.0125", 0.0125},
+    struct Case { const char* text; double value;
+    } cases[] = {
+        {"25mm", 25},
+        {"  -1.5e2x", -150},
+        {"1 2 3", 123},
+        {"1.2.3", 1.2},
+        {".5", 0.5},
+        {"abc", 0},
+        {"", 0},
+        {"12,5", 12},
+        {"1D3", 1000},
+        {"1e", 1},
+        {"+7", 7},
+        {"&HFF", 255},
+        {"&HFFFF", -1},
+        {"&O17", 15},
+        {"-", 0},
+        {"\t4\n2", 42},
+        {"3E+2", 300},
+        {"1e400", 0},
+        {"--5", 0},
+        {"0.0125", 0.0125},
+        // Beyond 32 bits every digit still counts; beyond 64 the value goes on in double.
+        {"&H1000000000", 68719476736.0},
+        {"&O1000000000000", 68719476736.0},
+        {"&H10000000000000000", 18446744073709551616.0},
+        {"&HFFFFFFFF", -1},
+        {"&H100000000", 4294967296.0},
     };
     for (auto c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
