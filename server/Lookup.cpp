@@ -149,10 +149,7 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
             double depth = CompareNumber(EMillDepth);
             if (ratios.empty() || !(depth > 0)) return;
             double diameter = CompareNumber(ColParm);
-            std::string text = ratios;
-            for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1))
-                text.replace(at, 2, "\t");
-            std::vector<std::string_view> parts = TextParts(text);
+            std::vector<std::string_view> parts = EMillRatioParts(ratios);
             auto part = [&](std::size_t n) {
                 return n < parts.size() ? static_cast<float>(Val(parts[n])) : 0.0f;
             };

@@ -168,6 +168,24 @@ std::vector<EMillRatio> ParseEMillRatios(std::string_view text) {
     return rows;
 }
 
+std::vector<std::string_view> EMillRatioParts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    if (text.empty()) return parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t') {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 2;
+            ++i;
+        }
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
 std::string FormatEMillRatios(const std::vector<EMillRatio>& rows) {
     std::string out;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -72,6 +72,9 @@ struct EMillRatio {
     std::string ratio;
 };
 std::vector<EMillRatio> ParseEMillRatios(std::string_view text);
+// The parts of a ratio text as the lookup reads them: every CR LF taken as a TAB, then split
+// at TABs (depth 2k, ratio 2k + 1). One pass over the text, whatever its size.
+std::vector<std::string_view> EMillRatioParts(std::string_view text);
 std::string FormatEMillRatios(const std::vector<EMillRatio>& rows);
 
 } // namespace zb

@@ -178,3 +178,17 @@ TEST(SpeedFeedTable, EMillRatiosText) {
     EXPECT_EQ(FormatEMillRatios(rows), "100\t80\r\n150\t100");
     EXPECT_EQ(FormatEMillRatios(gaps), "50\t\r\n\t90");
 }
+
+TEST(SpeedFeedTable, EMillRatioPartsTakeEveryCrLfAsATab) {
+    using Parts = std::vector<std::string_view>;
+    const std::pair<std::string_view, Parts> cases[] = {
+        {"", {}},
+        {"100\t80\r\n150\t100", {"100", "80", "150", "100"}},
+        {"100\t80\r\n", {"100", "80", ""}},
+        {"1\r2\n3\r\r\n4", {"1\r2\n3\r", "4"}}, // a lone CR or LF is part of the text
+        {"\r\n\r\n", {"", "", ""}},
+        {"50\t\t7", {"50", "", "7"}},
+    };
+    for (const auto& [text, parts] : cases)
+        EXPECT_EQ(EMillRatioParts(text), parts) << text;
+}
