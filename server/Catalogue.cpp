@@ -16,7 +16,8 @@ std::optional<int> SlotNumber(const Variant& value, double high) noexcept {
     try {
         if (value.IsEmpty() || value.IsNull() || !value.IsNumeric()) return std::nullopt;
         double v = value.ToDouble();
-        if (v < 1 || v > high) return std::nullopt;
+        // Written so that NaN fails too (every comparison with it is false).
+        if (!(v >= 1 && v <= high)) return std::nullopt;
         return static_cast<int>(RoundHalfEven(v));
     } catch (...) {
         return std::nullopt;

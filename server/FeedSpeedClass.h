@@ -144,6 +144,19 @@ private:
     std::string ReportError(const std::string& location, const RuntimeError& error,
                             const std::string& options, std::optional<RuntimeError>& raised);
     void SetLastError(std::int32_t number, std::string message);
+    // A failure of the library file itself (cannot be opened, not a library, damaged, locked
+    // past the retries: the engine's numbers) becomes the last error, so a host can tell a
+    // broken library from a lookup that found zeros. Other failures leave it alone.
+    void NoteLibraryFailure(const std::exception& failure) noexcept;
+    // Runs a member's body and passes over whatever failure reaches it, noting a library failure.
+    template <class Body> void PassOverNoting(Body&& body) noexcept {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            NoteLibraryFailure(e);
+        } catch (...) {
+        }
+    }
 
     // Creation.
     void LocateSettings();

@@ -72,7 +72,7 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
                ")";
     });
     double answer = 0;
-    PassOver([&] {
+    PassOverNoting([&] {
         RawTable raw;
         if (!ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) return;
         if (raw.rows > kRawLimit || raw.cols > kRawLimit) return;
@@ -108,7 +108,7 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
                 }
         }
         double row = RoundHalfEven(CompareNumber(Row)), column = RoundHalfEven(CompareNumber(Column));
-        if (row < 0 || row > kRawLimit || column < 0 || column > kRawLimit) return;
+        if (!(row >= 0 && row <= kRawLimit && column >= 0 && column <= kRawLimit)) return;
         answer = grid[static_cast<int>(row)][static_cast<int>(column)];
     });
     return answer;
@@ -122,7 +122,7 @@ std::int16_t FeedSpeedClass::SFDataMaxRow(const Variant& ClassIndex, const Varia
                OpIndex.DisplayText() + ", " + Tool + ")";
     });
     std::int16_t answer = 0;
-    PassOver([&] {
+    PassOverNoting([&] {
         RawTable raw;
         if (ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) answer = ToInt16(raw.rows);
     });
@@ -137,7 +137,7 @@ std::int16_t FeedSpeedClass::SFDataMaxCol(const Variant& ClassIndex, const Varia
                OpIndex.DisplayText() + ", " + Tool + ")";
     });
     std::int16_t answer = 0;
-    PassOver([&] {
+    PassOverNoting([&] {
         RawTable raw;
         if (ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) answer = ToInt16(raw.cols);
     });
