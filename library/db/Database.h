@@ -11,7 +11,9 @@
 // Thread affinity: a Connection and everything opened on it belong to the thread that uses
 // them; nothing here is shared between threads. Several connections (in one or several
 // processes) may use the same file: files use write-ahead logging, so readers never block
-// the writer and never see a half-committed transaction.
+// the writer and never see a half-committed transaction. The log's two files (-wal, -shm) are
+// left beside the file, the log emptied, when a writer closes: a reader that cannot write the
+// folder opens them read-only.
 #pragma once
 
 #include "platform/Variant.h"
@@ -83,6 +85,13 @@ public:
     Statement Query(std::string_view sql, const std::vector<Variant>& params = {});
 
     std::int64_t LastInsertRowId() const noexcept;
+
+    // Takes the file for this connection alone until it closes: nobody else reads or writes it
+    // meanwhile. A file another connection holds open is refused with 3045, without waiting.
+    void HoldExclusively();
+    // Copies the write-ahead log into the file and empties it; false when a reader kept part of
+    // it (the log then stays as it was).
+    bool EmptyLog();
 
 private:
     struct Cache;
