@@ -18,6 +18,8 @@ char32_t Cp1252ToChar(std::uint8_t byte) noexcept;
 std::optional<std::uint8_t> CharToCp1252(char32_t ch) noexcept;
 
 // UTF-8 helpers. Decoding never fails: a malformed byte decodes as U+FFFD.
+// The character at byte i, advancing i past it (one byte for a malformed one); i < size.
+char32_t DecodeUtf8Char(std::string_view utf8, std::size_t& i) noexcept;
 std::u32string Utf8ToUtf32(std::string_view utf8);
 std::string Utf32ToUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t ch);

@@ -6,6 +6,7 @@
 #include "server/Diagnostics.h"
 #include "server/ServerInternal.h"
 
+#include "library/db/LibraryQueries.h"
 #include "library/files/Settings.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -156,6 +157,7 @@ FeedSpeedClass::~FeedSpeedClass() {
                           Variant(std::int16_t(0)), data1);
         }
     });
+    finder_.reset();
     connection_.Close();
     --gLiveObjects;
 }

@@ -20,6 +20,7 @@
 #include "platform/Variant.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 namespace zb {
 
 struct SFRecord;
+class SFRecordFinder;
 
 class FeedSpeedClass {
 public:
@@ -207,6 +209,10 @@ private:
     std::optional<std::pair<int, int>> toolListsFor_; // material and class they were loaded for
 
     Connection connection_;
+    // The lookup's prepared reads on connection_ (made with it, dropped when it closes) and the
+    // record they last filled, its storage reused from lookup to lookup.
+    std::unique_ptr<SFRecordFinder> finder_;
+    std::unique_ptr<SFRecord> record_;
 };
 
 } // namespace zb

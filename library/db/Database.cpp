@@ -298,6 +298,12 @@ Statement Connection::Query(std::string_view sql, const std::vector<Variant>& pa
     return st;
 }
 
+std::uint32_t Connection::DataVersion() const noexcept {
+    unsigned int version = 0;
+    if (db_) sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
 void Connection::HoldExclusively() {
     if (!db_) throw RuntimeError(ErrObjectNotSet);
     // No waiting: a file that another connection holds open is refused at once.
@@ -435,6 +441,69 @@ Variant Statement::RawColumn(int index) const {
     case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt_, index));
     default: return Variant(RawText(stmt_, index));
     }
+}
+
+// ---------------------------------------------------------------- prepared statements
+
+PreparedStatement::PreparedStatement(Connection& connection, std::string_view sql) {
+    if (!connection.db_) throw RuntimeError(ErrObjectNotSet);
+    stmt_ = Prepare(connection.db_, sql);
+}
+
+PreparedStatement::~PreparedStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept : stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
+
+PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+void PreparedStatement::Bind(int index, double value) {
+    // A whole number is bound as one: it matches the same rows, and compares faster.
+    int rc = value == std::trunc(value) && std::fabs(value) < 9e15
+                 ? sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value))
+                 : sqlite3_bind_double(stmt_, index, value);
+    if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, false, sqlite3_sql(stmt_));
+}
+
+void PreparedStatement::Bind(int index, std::string_view text) {
+    int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, false, sqlite3_sql(stmt_));
+}
+
+bool PreparedStatement::Step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    Fail(sqlite3_db_handle(stmt_), rc, !sqlite3_stmt_readonly(stmt_), sqlite3_sql(stmt_));
+}
+
+std::string_view PreparedStatement::ColumnView(int index) const noexcept {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    if (p == nullptr) return {};
+    return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))};
+}
+
+bool PreparedStatement::ColumnIsNull(int index) const noexcept {
+    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
+}
+
+double PreparedStatement::ColumnDouble(int index) const noexcept {
+    return sqlite3_column_double(stmt_, index);
+}
+
+void PreparedStatement::Reset() noexcept {
+    sqlite3_reset(stmt_);
 }
 
 // ---------------------------------------------------------------- transactions

@@ -121,6 +121,36 @@ int BinaryCount(std::size_t characters) noexcept {
     return static_cast<int>(whole);
 }
 
+BinaryValueReader::BinaryValueReader(std::string_view utf8) noexcept : text_(utf8) {
+    for (std::size_t i = 0; i < text_.size(); ++characters_)
+        DecodeUtf8Char(text_, i);
+}
+
+float BinaryValueReader::Next() noexcept {
+    char32_t chars[4] = {};
+    std::size_t available = 0;
+    while (available < 4 && at_ < text_.size())
+        chars[available++] = DecodeUtf8Char(text_, at_);
+    return available == 0 ? 0.0f : GroupValue(chars, available);
+}
+
+TextPartReader::TextPartReader(std::string_view stored) noexcept : text_(stored) {
+    if (text_.empty()) return;
+    count_ = 1;
+    for (char c : text_)
+        if (c == '\t') ++count_;
+}
+
+bool TextPartReader::Next(std::string_view& part) noexcept {
+    if (read_ >= count_) return false;
+    std::size_t tab = text_.find('\t', at_);
+    if (tab == std::string_view::npos) tab = text_.size();
+    part = text_.substr(at_, tab - at_);
+    at_ = tab + 1;
+    ++read_;
+    return true;
+}
+
 std::vector<std::string_view> TextParts(std::string_view stored) {
     std::vector<std::string_view> parts;
     if (stored.empty()) return parts;

@@ -60,6 +60,40 @@ float BinaryValueAt(std::u32string_view chars, std::size_t n) noexcept;
 // The number of binary values: length / 4 rounded to whole, halves to even (6 -> 2, 10 -> 2, 14 -> 4).
 int BinaryCount(std::size_t characters) noexcept;
 
+// The values of a binary column read in order straight from its UTF-8 text (no wide copy):
+// the same values as BinaryValueAt(BinaryChars(text), 0, 1, ...). The text must outlive the reader.
+class BinaryValueReader {
+public:
+    explicit BinaryValueReader(std::string_view utf8) noexcept;
+    // BinaryCount of the column's characters.
+    int Count() const noexcept { return BinaryCount(characters_); }
+    // The next value; a group cut short reads its missing characters as zero bytes, and past the
+    // end every value is 0.
+    float Next() noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;         // byte position of the next character
+    std::size_t characters_ = 0; // characters of the whole text
+};
+
+// The parts of a text column read in order (no list of parts is built). The text must outlive
+// the reader.
+class TextPartReader {
+public:
+    explicit TextPartReader(std::string_view stored) noexcept;
+    // As TextParts(stored).size().
+    std::size_t Count() const noexcept { return count_; }
+    // The next part; false when every part has been read.
+    bool Next(std::string_view& part) noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t count_ = 0;
+    std::size_t read_ = 0;
+};
+
 // The parts of a text column split at TAB; an empty text has no parts.
 std::vector<std::string_view> TextParts(std::string_view stored);
 // A text part read with the leading-number rule and rounded to single.

@@ -162,6 +162,40 @@ TEST(SpeedFeedTable, TextPartsAndTheLeadingNumberRule) {
     EXPECT_TRUE(std::isinf(TextPartValue("1E50")));
 }
 
+// The readers that decode in order straight from the stored text answer exactly what the
+// wide-character primitives answer, malformed and short texts included.
+TEST(SpeedFeedTable, SequentialReadersAgreeWithThePrimitives) {
+    std::string several = EncodeValues({1.0f, -0.5f, 0.008f, 3e7f, 0.0f, 1e-5f}, SFFormatBinary);
+    const std::string binaryCases[] = {
+        "",
+        several,
+        several.substr(0, several.size() - 1), // last group cut short
+        several + "\xC2",                     // a malformed final byte
+        "\xE2\x82\xAC\x01\x02?\xFF\xFEzz",         // euro sign, then bytes that are not UTF-8
+        "\xC2\x80\xC2\x81" "AB",              // U+0080 (outside the code page) and U+0081
+        "\xF0\x9F\x98\x80" "abc" "\xED\xA0\x80" "x", // beyond the code page, a surrogate
+        "abcdefghij",                           // 10 characters: 2 values, halves to even
+    };
+    for (const std::string& text : binaryCases) {
+        std::u32string chars = BinaryChars(text);
+        BinaryValueReader reader(text);
+        EXPECT_EQ(reader.Count(), BinaryCount(chars.size())) << text;
+        for (std::size_t n = 0; n < chars.size() / 4 + 3; ++n) {
+            float expected = BinaryValueAt(chars, n), got = reader.Next();
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected)) << text << " " << n;
+        }
+    }
+    for (std::string_view text : {"", "5", "1\t\t2\t", "\t", "0.5\t1\t2"}) {
+        std::vector<std::string_view> parts = TextParts(text), read;
+        TextPartReader reader(text);
+        EXPECT_EQ(reader.Count(), parts.size()) << text;
+        std::string_view part;
+        while (reader.Next(part))
+            read.push_back(part);
+        EXPECT_EQ(read, parts) << text;
+    }
+}
+
 TEST(SpeedFeedTable, EMillRatiosText) {
     auto rows = ParseEMillRatios("100\t80\r\n150\t100");
     ASSERT_EQ(rows.size(), 2u);
