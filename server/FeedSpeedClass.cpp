@@ -132,7 +132,7 @@ FeedSpeedClass::FeedSpeedClass() {
     Trace([] { return std::string("Sub Class_Initialize()"); });
     ClearLastError();
     PassOver([&] { LocateSettings(); });
-    catalogue_ = StandardOperationCatalogue();
+    catalogue_ = &StandardOperationCatalogue();
     PassOver([&] {
         if (dataPath_.empty()) {
             SetLastError(kErrNoDataPath, "Datapath not found");

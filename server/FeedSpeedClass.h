@@ -200,7 +200,8 @@ private:
     bool logMode_ = false;
     std::string logFile_;
 
-    OperationCatalogue catalogue_{};
+    // The catalogue never changes after it is built: every object reads the one built table.
+    const OperationCatalogue* catalogue_ = nullptr;
 
     // Slot 0 holds the count as decimal text; slots from 1 the names.
     std::vector<std::string> materialList_;

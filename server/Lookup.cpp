@@ -159,14 +159,14 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
             double depth = CompareNumber(EMillDepth);
             if (ratios.empty() || !(depth > 0)) return;
             double diameter = CompareNumber(ColParm);
-            std::vector<std::string_view> parts = EMillRatioParts(ratios);
-            auto part = [&](std::size_t n) {
-                return n < parts.size() ? static_cast<float>(Val(parts[n])) : 0.0f;
-            };
+            // The pairs are read only as far as the walk goes.
+            EMillRatioReader parts(ratios);
+            std::string_view depthPart, ratioPart;
             float deepest = 0, deepestRatio = 0;
             bool covered = false;
-            for (std::size_t k = 0; 2 * k < parts.size(); ++k) {
-                float pairDepth = part(2 * k), pairRatio = part(2 * k + 1);
+            while (parts.Next(depthPart)) {
+                float pairDepth = TextPartValue(depthPart);
+                float pairRatio = parts.Next(ratioPart) ? TextPartValue(ratioPart) : 0.0f;
                 if (pairDepth == 0) break;
                 if (pairDepth > deepest) {
                     deepest = pairDepth;

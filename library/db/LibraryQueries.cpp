@@ -53,13 +53,13 @@ std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, do
     return record;
 }
 
-SFRecordFinder::SFRecordFinder(Connection& connection)
-    : connection_(connection), byTool_(connection, kRecordByToolSql),
-      firstTool_(connection, kRecordFirstToolSql) {}
+SFRecordFinder::SFRecordFinder(Connection& connection) : connection_(connection) {}
 
 bool SFRecordFinder::Find(double matIndex, double classIndex, double opIndex, std::string_view toolName,
                           SFRecord& record, int& dataFormat) {
+    // Each statement is prepared when first needed and kept.
     PreparedStatement& st = toolName.empty() ? firstTool_ : byTool_;
+    if (!st.IsPrepared()) st = PreparedStatement(connection_, toolName.empty() ? kRecordFirstToolSql : kRecordByToolSql);
     st.Bind(1, matIndex);
     st.Bind(2, classIndex);
     st.Bind(3, opIndex);

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -121,33 +122,40 @@ int BinaryCount(std::size_t characters) noexcept {
     return static_cast<int>(whole);
 }
 
-BinaryValueReader::BinaryValueReader(std::string_view utf8) noexcept : text_(utf8) {
-    for (std::size_t i = 0; i < text_.size(); ++characters_)
-        DecodeUtf8Char(text_, i);
+int BinaryValueReader::Count() const noexcept {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text_.size(); ++characters)
+        NextUtf8Char(text_, i);
+    return BinaryCount(characters);
 }
 
 float BinaryValueReader::Next() noexcept {
-    char32_t chars[4] = {};
-    std::size_t available = 0;
-    while (available < 4 && at_ < text_.size())
-        chars[available++] = DecodeUtf8Char(text_, at_);
-    return available == 0 ? 0.0f : GroupValue(chars, available);
+    // As GroupValue: missing characters are zero bytes; one outside the code page makes it 0.
+    std::uint32_t bits = 0;
+    bool valid = true;
+    for (int k = 0; k < 4 && at_ < text_.size(); ++k) {
+        int byte = Cp1252ByteOf(NextUtf8Char(text_, at_));
+        if (byte < 0) valid = false;
+        else bits |= static_cast<std::uint32_t>(byte) << (8 * k);
+    }
+    return valid ? std::bit_cast<float>(bits) : 0.0f;
 }
 
-TextPartReader::TextPartReader(std::string_view stored) noexcept : text_(stored) {
-    if (text_.empty()) return;
-    count_ = 1;
-    for (char c : text_)
-        if (c == '\t') ++count_;
+std::size_t TextPartReader::Count() const noexcept {
+    if (text_.empty()) return 0;
+    return 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\t'));
 }
 
 bool TextPartReader::Next(std::string_view& part) noexcept {
-    if (read_ >= count_) return false;
+    if (done_) return false;
     std::size_t tab = text_.find('\t', at_);
-    if (tab == std::string_view::npos) tab = text_.size();
+    if (tab == std::string_view::npos) {
+        part = text_.substr(at_);
+        done_ = true;
+        return true;
+    }
     part = text_.substr(at_, tab - at_);
     at_ = tab + 1;
-    ++read_;
     return true;
 }
 
@@ -166,8 +174,20 @@ std::vector<std::string_view> TextParts(std::string_view stored) {
     }
 }
 
+// A part that begins as a decimal number (not "inf" or "nan", which the leading-number rule
+// does not read): read whole by from_chars, it reads as the rule reads it.
+static bool BeginsAsDecimal(std::string_view part) noexcept {
+    std::size_t i = !part.empty() && part[0] == '-' ? 1 : 0;
+    return i < part.size() && ((part[i] >= '0' && part[i] <= '9') || part[i] == '.');
+}
+
 float TextPartValue(std::string_view part) noexcept {
-    double v = Val(part);
+    // Plain decimal text read whole reads as the leading-number rule reads it; anything else
+    // (blanks, "&H", a "D" exponent, trailing text) takes the rule itself.
+    double v = 0;
+    auto read = BeginsAsDecimal(part) ? std::from_chars(part.data(), part.data() + part.size(), v)
+                                      : std::from_chars_result{part.data(), std::errc::invalid_argument};
+    if (read.ec != std::errc() || read.ptr != part.data() + part.size()) v = Val(part);
     if (std::isnan(v)) return 0;
     if (std::fabs(v) > std::numeric_limits<float>::max()) {
         // Beyond single range: the caller sees infinity and reports the overflow.
@@ -198,22 +218,23 @@ std::vector<EMillRatio> ParseEMillRatios(std::string_view text) {
     return rows;
 }
 
-std::vector<std::string_view> EMillRatioParts(std::string_view text) {
-    std::vector<std::string_view> parts;
-    if (text.empty()) return parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\t') {
-            parts.push_back(text.substr(start, i - start));
-            start = i + 1;
-        } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            parts.push_back(text.substr(start, i - start));
-            start = i + 2;
-            ++i;
+bool EMillRatioReader::Next(std::string_view& part) noexcept {
+    if (done_) return false;
+    for (std::size_t i = at_; i < text_.size(); ++i) {
+        if (text_[i] == '\t') {
+            part = text_.substr(at_, i - at_);
+            at_ = i + 1;
+            return true;
+        }
+        if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') {
+            part = text_.substr(at_, i - at_);
+            at_ = i + 2;
+            return true;
         }
     }
-    parts.push_back(text.substr(start));
-    return parts;
+    part = text_.substr(at_);
+    done_ = true;
+    return true;
 }
 
 std::string FormatEMillRatios(const std::vector<EMillRatio>& rows) {

@@ -64,34 +64,32 @@ int BinaryCount(std::size_t characters) noexcept;
 // the same values as BinaryValueAt(BinaryChars(text), 0, 1, ...). The text must outlive the reader.
 class BinaryValueReader {
 public:
-    explicit BinaryValueReader(std::string_view utf8) noexcept;
-    // BinaryCount of the column's characters.
-    int Count() const noexcept { return BinaryCount(characters_); }
+    explicit BinaryValueReader(std::string_view utf8) noexcept : text_(utf8) {}
+    // BinaryCount of the column's characters (counted on each call: the cells need no count).
+    int Count() const noexcept;
     // The next value; a group cut short reads its missing characters as zero bytes, and past the
     // end every value is 0.
     float Next() noexcept;
 
 private:
     std::string_view text_;
-    std::size_t at_ = 0;         // byte position of the next character
-    std::size_t characters_ = 0; // characters of the whole text
+    std::size_t at_ = 0; // byte position of the next character
 };
 
 // The parts of a text column read in order (no list of parts is built). The text must outlive
 // the reader.
 class TextPartReader {
 public:
-    explicit TextPartReader(std::string_view stored) noexcept;
-    // As TextParts(stored).size().
-    std::size_t Count() const noexcept { return count_; }
+    explicit TextPartReader(std::string_view stored) noexcept : text_(stored), done_(stored.empty()) {}
+    // As TextParts(stored).size() (counted on each call: the cells need no count).
+    std::size_t Count() const noexcept;
     // The next part; false when every part has been read.
     bool Next(std::string_view& part) noexcept;
 
 private:
     std::string_view text_;
     std::size_t at_ = 0;
-    std::size_t count_ = 0;
-    std::size_t read_ = 0;
+    bool done_ = false;
 };
 
 // The parts of a text column split at TAB; an empty text has no parts.
@@ -107,8 +105,20 @@ struct EMillRatio {
 };
 std::vector<EMillRatio> ParseEMillRatios(std::string_view text);
 // The parts of a ratio text as the lookup reads them: every CR LF taken as a TAB, then split
-// at TABs (depth 2k, ratio 2k + 1). One pass over the text, whatever its size.
-std::vector<std::string_view> EMillRatioParts(std::string_view text);
+// at TABs (depth 2k, ratio 2k + 1), read in order as far as the lookup needs them. The text
+// must outlive the reader.
+class EMillRatioReader {
+public:
+    explicit EMillRatioReader(std::string_view text) noexcept : text_(text), done_(text.empty()) {}
+    // The next part; false when every part has been read.
+    bool Next(std::string_view& part) noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool done_ = false;
+};
+
 std::string FormatEMillRatios(const std::vector<EMillRatio>& rows);
 
 } // namespace zb

@@ -3,6 +3,7 @@
 #include "library/numbers/NumberFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/VbNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,20 @@ TEST(SpeedFeedTable, SequentialReadersAgreeWithThePrimitives) {
     }
 }
 
+// Plain decimal parts are read directly; they must read exactly as the leading-number rule.
+TEST(SpeedFeedTable, TextPartsReadAsTheLeadingNumberRule) {
+    for (std::string_view part : {"0.5", "-.5", "5.", "-0", "1e5", "1E-05", "1e+05", "0.00345", "00012",
+                                  "123456789012345678901234567890", "-inf", "inf", "nan", "1.5.5", "1d5",
+                                  " 1 2.5x", "&H10", "1e400", "1e50", "+5", "--5", "1e", "0x1p3", ".", "-", "", "-.", "5e+", "1E5x", ".e5", "0x10"}) {
+        double rule = Val(part);
+        float expected = std::isnan(rule) ? 0.0f
+                         : std::fabs(rule) > std::numeric_limits<float>::max()
+                             ? (rule < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity())
+                             : static_cast<float>(rule);
+        EXPECT_EQ(Bits(TextPartValue(part)), Bits(expected)) << part;
+    }
+}
+
 TEST(SpeedFeedTable, EMillRatiosText) {
     auto rows = ParseEMillRatios("100\t80\r\n150\t100");
     ASSERT_EQ(rows.size(), 2u);
@@ -213,7 +228,7 @@ TEST(SpeedFeedTable, EMillRatiosText) {
     EXPECT_EQ(FormatEMillRatios(gaps), "50\t\r\n\t90");
 }
 
-TEST(SpeedFeedTable, EMillRatioPartsTakeEveryCrLfAsATab) {
+TEST(SpeedFeedTable, EMillRatioReaderTakesEveryCrLfAsATab) {
     using Parts = std::vector<std::string_view>;
     const std::pair<std::string_view, Parts> cases[] = {
         {"", {}},
@@ -223,6 +238,12 @@ TEST(SpeedFeedTable, EMillRatioPartsTakeEveryCrLfAsATab) {
         {"\r\n\r\n", {"", "", ""}},
         {"50\t\t7", {"50", "", "7"}},
     };
-    for (const auto& [text, parts] : cases)
-        EXPECT_EQ(EMillRatioParts(text), parts) << text;
+    for (const auto& [text, parts] : cases) {
+        Parts read;
+        EMillRatioReader reader(text);
+        std::string_view part;
+        while (reader.Next(part))
+            read.push_back(part);
+        EXPECT_EQ(read, parts) << text;
+    }
 }
