@@ -7,8 +7,8 @@
 // LastErrorValue / LastErrorMessage.
 //
 // Ownership and threads: an object is apartment-threaded, used only by the thread that created
-// it. It owns its paths, its copy of the catalogue, its cached name lists and its read-only
-// library connection (opened at creation, closed at destruction). QuietErrors, RaiseErrors,
+// it. It owns its paths, its cached name lists and its read-only library connection (opened at
+// creation, closed at destruction); it reads the one unchanging catalogue. QuietErrors, RaiseErrors,
 // the data-format flag and the debug window are shared by all objects of one thread
 // (Diagnostics.h).
 #pragma once
