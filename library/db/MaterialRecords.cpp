@@ -132,6 +132,7 @@ AddMaterialResult AddMaterial(Connection& connection, const MaterialFields& fiel
         if (batch) proc.step([&] { batch->Finish(); });
     }
     status.Hide();
+    result.complete = !proc.left();
     return result;
 }
 

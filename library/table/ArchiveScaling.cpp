@@ -1,13 +1,14 @@
 #include "library/table/ArchiveScaling.h"
 #include "platform/AsciiText.h"
 
-#include "library/steps/Messages.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/steps/Messages.h"
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace zb {
@@ -139,18 +140,18 @@ void CheckCoefficient(int group, int kind) {
                                std::to_string(group) + ", tool kind " + std::to_string(kind) + ")");
 }
 
-void Scale(SpeedFeedTable& table, int row, int column, double factor, int places) {
+void Scale(SpeedFeedTable& table, int row, int column, double factor, int places, int significant) {
     if (column < 1 || column > kMaxTableCols) return;
     float& cell = table.Cell[row][column];
-    cell = static_cast<float>(RoundPlaces(static_cast<double>(cell) * factor, places));
+    cell = static_cast<float>(RoundScaled(static_cast<double>(cell) * factor, places, significant));
 }
 
 } // namespace
 
-ArchiveCoefficients DecodeArchiveCoefficients(std::string_view data) {
+ArchiveCoefficients DecodeArchiveCoefficients(std::string_view data, Procedure* guard) {
     ArchiveCoefficients c;
     std::size_t start = 0;
-    for (int field = 0; field < 1000 && start <= data.size(); ++field) {
+    for (int field = 0; field < 1000 && start <= data.size() && !(guard && guard->left()); ++field) {
         auto comma = data.find(',', start);
         std::string_view text =
             data.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
@@ -158,8 +159,11 @@ ArchiveCoefficients DecodeArchiveCoefficients(std::string_view data) {
             int pair = field / 2;
             int group = pair / kToolKinds + 1;
             int kind = pair % kToolKinds + 1;
-            std::int16_t v = ToInt16(TextValue(text));
-            (field % 2 == 0 ? c.S : c.F)[group][kind] = v;
+            std::int16_t& target = (field % 2 == 0 ? c.S : c.F)[group][kind];
+            if (guard)
+                guard->step([&] { target = ToInt16(TextValue(text)); });
+            else
+                target = ToInt16(TextValue(text));
         }
         if (comma == std::string_view::npos) break;
         start = comma + 1;
@@ -207,20 +211,24 @@ CoefficientChoice CoefficientGroup(int opIndex, std::string_view toolName) {
     }
 }
 
-ScaleFactors TableFactors(const ArchiveCoefficients& coefficients, int opIndex, std::string_view toolName) {
+ScaleFactors TableFactors(const ArchiveCoefficients& coefficients, int opIndex, std::string_view toolName,
+                          bool toolRaise) {
     CoefficientChoice choice = CoefficientGroup(opIndex, toolName);
     CheckCoefficient(choice.group, choice.kind);
     ScaleFactors f{coefficients.S[choice.group][choice.kind] / 100.0,
                    coefficients.F[choice.group][choice.kind] / 100.0};
-    std::string upper = UpperAscii(toolName);
-    if (upper == "NITRIDE") {
-        f.speed *= kNitrideSpeed;
-        f.feed *= kNitrideFeed;
-    } else if (upper == "COBALT") {
-        f.speed *= kCobaltSpeed;
-        f.feed *= kCobaltFeed;
-    }
+    if (!toolRaise) return f;
+    ScaleFactors raise = ToolRaise(toolName);
+    f.speed *= raise.speed;
+    f.feed *= raise.feed;
     return f;
+}
+
+ScaleFactors ToolRaise(std::string_view toolName) {
+    std::string upper = UpperAscii(toolName);
+    if (upper == "NITRIDE") return {kNitrideSpeed, kNitrideFeed};
+    if (upper == "COBALT") return {kCobaltSpeed, kCobaltFeed};
+    return {1, 1};
 }
 
 bool IsCuttingOperation(int opIndex) noexcept {
@@ -287,8 +295,17 @@ ColumnScaling InstallColumnScaling(int opIndex, int column) noexcept {
     }
 }
 
+double RoundScaled(double value, int places, int significant) {
+    if (significant < 0) return value;
+    if (significant > 0 && places > 0 && value != 0 && std::isfinite(value)) {
+        int needed = significant - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        if (needed > places) return RoundPlaces(value, needed);
+    }
+    return RoundPlaces(value, places);
+}
+
 void ScaleTableColumns(SpeedFeedTable& table, int opIndex, double speedFactor, double feedFactor,
-                       double feedKind2) {
+                       double feedKind2, int significant) {
     const int rows = std::clamp<int>(table.Rows, 0, kMaxTableRows);
     const int cols = std::clamp<int>(table.Cols, 0, kMaxTableCols);
     // End mills scale every speed/feed pair under a cutter diameter, operation 39 its even
@@ -300,13 +317,19 @@ void ScaleTableColumns(SpeedFeedTable& table, int opIndex, double speedFactor, d
             if (how.places < 0) continue;
             double factor = how.speed ? speedFactor : feedFactor;
             if (opIndex == 31 && c == 3) factor = feedKind2;
-            Scale(table, r, c, factor, how.places);
+            Scale(table, r, c, factor, how.places, significant);
         }
     }
 }
 
 void ScaleArchiveTable(SpeedFeedTable& table, int opIndex, std::string_view toolName,
                        const ArchiveCoefficients& coefficients, int materialClass) {
+    ScaleArchiveTable(table, opIndex, toolName, coefficients, materialClass, ScalingChoices{});
+}
+
+void ScaleArchiveTable(SpeedFeedTable& table, int opIndex, std::string_view toolName,
+                       const ArchiveCoefficients& coefficients, int materialClass,
+                       const ScalingChoices& choices) {
     bool debug = DebugTraceEnabled();
     if (debug) {
         bool known = true;
@@ -317,7 +340,7 @@ void ScaleArchiveTable(SpeedFeedTable& table, int opIndex, std::string_view tool
         ApplyCuttingTable(table, opIndex, materialClass);
         return;
     }
-    ScaleFactors f = TableFactors(coefficients, opIndex, toolName);
+    ScaleFactors f = TableFactors(coefficients, opIndex, toolName, choices.toolRaise);
     double feedKind2 = 0;
     if (opIndex == 31) {
         CoefficientChoice choice = CoefficientGroup(opIndex, toolName);
@@ -327,7 +350,7 @@ void ScaleArchiveTable(SpeedFeedTable& table, int opIndex, std::string_view tool
     if (debug && (f.speed == 0 || f.feed == 0))
         ErrorMessage("Invalid coefficients S=" + StrSingle(static_cast<float>(f.speed)) +
                      "  F=" + StrSingle(static_cast<float>(f.feed)));
-    ScaleTableColumns(table, opIndex, f.speed, f.feed, feedKind2);
+    ScaleTableColumns(table, opIndex, f.speed, f.feed, feedKind2, choices.significant);
 }
 
 } // namespace zb

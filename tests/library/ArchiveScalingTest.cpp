@@ -175,6 +175,41 @@ TEST(ArchiveScaling, OperationRulesAndRounding) {
     EXPECT_EQ(lapp.Cell[1][2], 9);
 }
 
+TEST(ArchiveScaling, ScalingChoicesOfTheStarterLibrary) {
+    // RoundScaled: the install's places, or more places where those keep too few digits.
+    struct Case {
+        double value;
+        int places, significant;
+        double expected;
+    };
+    const Case cases[] = {
+        {0.000375, 4, 0, 0.0004},     // as an install rounds
+        {0.000375, 4, 3, 0.000375},   // kept
+        {0.00037549, 4, 3, 0.000375}, // to 3 significant digits
+        {0.01234, 4, 3, 0.0123},      // 4 places already keep 3 digits
+        {1234.5, 0, 3, 1234},         // whole-number columns stay whole (halves to even)
+        {14.136, 2, 3, 14.14},        {0.0001234, 4, -1, 0.0001234}, // not rounded
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(RoundScaled(c.value, c.places, c.significant), c.expected)
+            << c.value << " " << c.significant;
+
+    // Without the tool raise, a NITRIDE table takes the plain HSS percentages; feeds keep their digits.
+    Data d(100, 100);
+    d.S[9][1] = 44, d.F[9][1] = 44;
+    auto plain = Table({{0.1f, 108, 0.0005f}}, 2), raised = plain;
+    ScaleArchiveTable(plain, 9, "NITRIDE", d.Decoded(), 0,
+                      ScalingChoices{.toolRaise = false, .significant = 3});
+    EXPECT_EQ(plain.Cell[1][1], 48); // 47.52
+    EXPECT_FLOAT_EQ(plain.Cell[1][2], 0.00022f);
+    ScaleArchiveTable(raised, 9, "NITRIDE", d.Decoded(), 0);
+    EXPECT_EQ(raised.Cell[1][1], 57);            // x 1.2
+    EXPECT_FLOAT_EQ(raised.Cell[1][2], 0.0002f); // .000231 to 4 places
+    EXPECT_DOUBLE_EQ(TableFactors(d.Decoded(), 9, "NITRIDE", false).speed, 0.44);
+    EXPECT_DOUBLE_EQ(ToolRaise("cobalt").speed, 1.15);
+    EXPECT_DOUBLE_EQ(ToolRaise("CARBIDE").feed, 1.0);
+}
+
 TEST(ArchiveScaling, CuttingTablesComeFromTheMaterialClass) {
     auto template40 = Table({{0.5f, 1, 1}}, 2);
     template40.Cell[0][1] = 42; // column headers stay as copied

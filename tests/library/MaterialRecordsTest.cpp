@@ -4,6 +4,7 @@
 #include "library/steps/Messages.h"
 #include "library/steps/Status.h"
 
+#include "../fixtures/RecordedMessages.h"
 #include "../fixtures/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,8 @@ namespace {
 struct Library {
     zbtest::TempRoot root;
     Connection db;
-    std::vector<std::string> messages;
-    ErrorMessageHandler savedMessage;
-    LanguageTextProvider savedTexts;
+    zbtest::RecordedMessages recorded;
+    std::vector<std::string>& messages = recorded.messages;
 
     Library() {
         std::string script = zbtest::TempRoot::Read(std::string(ZELBRIN_SOURCE_DIR) + "/data/schema.sql");
@@ -28,17 +28,9 @@ struct Library {
         for (int mat : {1, 2})
             for (const char* tool : {"HSS", "CARBIDE", "JOE'S TOOL"})
                 db.Execute("INSERT INTO SFTABLE VALUES (?, 1, 11, ?, 'r', 'c', 's', '')", {mat, tool});
-        savedMessage = SetErrorMessageHandler([this](const std::string& m) { messages.push_back(m); });
-        savedTexts = SetLanguageTextProvider([](int n) { return "<" + std::to_string(n) + ">"; });
-    }
-    ~Library() {
-        SetErrorMessageHandler(savedMessage);
-        SetLanguageTextProvider(savedTexts);
     }
     long long Count(const std::string& sql, const std::vector<Variant>& params = {}) {
-        auto st = db.Query(sql, params);
-        st.Next();
-        return st.ColumnInt64(0);
+        return zbtest::CountOf(db, sql, params);
     }
 };
 

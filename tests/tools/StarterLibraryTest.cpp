@@ -1,16 +1,22 @@
 // The starter databases as the build stages them, the builder's reports on malformed sources,
 // and the dump tool.
 
-#include "library/table/ArchiveScaling.h"
 #include "library/db/LibraryQueries.h"
 #include "library/db/LibraryRecords.h"
+#include "library/table/ArchiveScaling.h"
 #include "library/table/SFLib.h"
+#include "platform/AsciiText.h"
+
+#include "CitedRanges.h"
+#include "StarterTables.h"
 
 #include "../fixtures/Shell.h"
 #include "../fixtures/TempRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -128,7 +134,7 @@ TEST(StarterLibrary, HoldsWhatTheSourcesSay) {
     EXPECT_GE(TableRowCount(archive, "MATTABLE"), 150);
 }
 
-TEST(StarterLibrary, BothEncodingsHoldTheSameTablesAndMaterialsAreScaledAsAnInstall) {
+TEST(StarterLibrary, BothEncodingsHoldTheSameTablesAndMaterialsAgreeWithAnInstall) {
     auto binary = DecodeAll(kData + "material.mdb");
     auto text = DecodeAll(kData + "material-text.mdb");
     ASSERT_EQ(binary.size(), text.size());
@@ -141,33 +147,70 @@ TEST(StarterLibrary, BothEncodingsHoldTheSameTablesAndMaterialsAreScaledAsAnInst
                 ASSERT_EQ(a.Cell[i][j], b.Cell[i][j]);
     }
 
-    // Each starter material's tables are the template's, scaled by its archive DATA.
+    // Each starter material's table is the template's of its class scaled by the material's archive
+    // DATA as an install scales it, to the install's rounding. Where the starter library does more,
+    // it says so: NITRIDE and COBALT tables without the install's second raise, cutting tables with
+    // the class's percentages, and, in the tables where the reference gives its group a curve or an
+    // ordering caps its speeds, cells moved off the install's value.
+    const auto ranges = zbbuild::ReadCitedRanges(kSources + "realism/ranges.csv");
+    const auto groups = zbbuild::ReadMaterialGroups(kSources + "realism/groups.csv");
+    const auto orderings = zbbuild::ReadOrderings(kSources + "realism/orderings.csv");
+    const auto classes = zbbuild::ReadClasses(kSources + "starter/classes.csv");
     auto lib = Connection::OpenFile(kData + "material.mdb", OpenMode::ReadOnly);
     auto arc = Connection::OpenFile(kProgram + "matarc.mdb", OpenMode::ReadOnly);
     std::map<std::string, ArchiveMaterial> archive;
     for (auto& m : ArchiveMaterials(arc))
         archive[m.identity.name1] = m;
-    int checked = 0;
+    int agreeing = 0, moved = 0;
     for (const auto& m : LibraryMaterials(lib)) {
         if (m.matIndex == 1) continue;
         ASSERT_TRUE(archive.count(m.identity.name1)) << m.identity.name1;
         auto coefficients = DecodeArchiveCoefficients(archive[m.identity.name1].data);
+        const zbbuild::MaterialGroup& group = groups.at(zb::UpperAscii(m.identity.name1));
+        zbbuild::GroupRanges cited(ranges, group.group);
         for (const auto& [key, templateTable] : binary) {
-            if (std::get<0>(key) != 1) continue;
-            SpeedFeedTable expected = templateTable;
-            ScaleArchiveTable(expected, std::get<2>(key), std::get<3>(key), coefficients,
-                              m.identity.materialClass);
-            const SpeedFeedTable& actual =
-                binary.at({m.matIndex, std::get<1>(key), std::get<2>(key), std::get<3>(key)});
-            ASSERT_EQ(actual.Rows, expected.Rows) << m.identity.name1;
+            const auto& [matIndex, classIndex, op, tool] = key;
+            if (matIndex != 1) continue;
+            const zbbuild::ClassSource& cls = *std::find_if(
+                classes.begin(), classes.end(), [&](const auto& c) { return c.classIndex == classIndex; });
+            SpeedFeedTable install = templateTable;
+            ScaleArchiveTable(install, op, tool, coefficients, m.identity.materialClass);
+            const ScaleFactors raise = ToolRaise(tool);
+            const ScaleFactors factors =
+                IsCuttingOperation(op) ? ScaleFactors{1, 1} : TableFactors(coefficients, op, tool);
+            const SpeedFeedTable& actual = binary.at({m.matIndex, classIndex, op, tool});
+            ASSERT_EQ(actual.Rows, install.Rows) << m.identity.name1;
+            bool curve = false, capped = false;
+            if (const auto* rs = cited.Of(op, tool))
+                curve = std::any_of(rs->begin(), rs->end(), [](const auto* r) { return r->FollowsCurve(); });
+            for (const auto& o : orderings)
+                capped |= o.slower == group.group && (o.ops.empty() || o.ops.count(op));
+            bool same = true;
             for (int i = 1; i <= actual.Rows; ++i)
-                for (int j = 0; j <= actual.Cols; ++j)
-                    ASSERT_EQ(actual.Cell[i][j], RoundToStored(expected.Cell[i][j]))
-                        << m.identity.name1 << " op " << std::get<2>(key) << " " << std::get<3>(key);
-            ++checked;
+                for (int j = 1; j <= actual.Cols; ++j) {
+                    zbbuild::ClassColumn how = zbbuild::ClassScaling(op, j);
+                    double expected = install.Cell[i][j];
+                    if (how.scaled) expected /= how.speed ? raise.speed : raise.feed;
+                    if (IsCuttingOperation(op) && how.scaled)
+                        expected *= (how.speed ? cls.speedPct : cls.feedPct) / 100;
+                    // Rounding: the install rounds the template's rounded cell again (half a unit
+                    // times the factor, and half a unit), the starter library rounds once.
+                    const double unit =
+                        std::pow(10.0, -std::max(InstallColumnScaling(op, j).places, how.places));
+                    const double factor = how.speed ? factors.speed : factors.feed;
+                    const double tol = unit * (1 + factor / 2) + 0.01 * std::fabs(expected);
+                    if (std::fabs(actual.Cell[i][j] - expected) <= tol) continue;
+                    same = false;
+                    ASSERT_TRUE(curve || (capped && how.speed && actual.Cell[i][j] < expected))
+                        << m.identity.name1 << " op " << op << " " << tool << " class " << classIndex
+                        << " row " << i << " column " << j << ": " << actual.Cell[i][j]
+                        << " where an install gives " << expected;
+                }
+            (same ? agreeing : moved)++;
         }
     }
-    EXPECT_GT(checked, 1000);
+    EXPECT_GT(agreeing, 5000);
+    EXPECT_GT(moved, 500);
 }
 
 TEST(StarterLibrary, OpensInTheSqliteShell) {
@@ -207,6 +250,10 @@ TEST(StarterLibrary, MalformedSourcesStopTheBuildWithFileAndLine) {
          "starter/materials.txt:4: 'No such steel' is not a material of"},
         {"DATA one number short", "archive/materials.csv", "100,100\",\"cutting data: 1212",
          "100\",\"cutting data: 1212", "archive/materials.csv:4: DATA holds 309 numbers, 310 expected"},
+        {"a starter material without a group", "realism/groups.csv", "\n1018,", "\nno such,",
+         "realism/groups.csv: '1018' of"},
+        {"a cited range upside down", "realism/ranges.csv", "*,4,HSS,4,,passes,14,16,",
+         "*,4,HSS,4,,passes,14,12,", "realism/ranges.csv:7: LOW must be 0 or more and not above HIGH"},
     };
     for (const auto& k : cases) {
         zbtest::TempRoot root;

@@ -1,8 +1,8 @@
 #include "Sources.h"
 #include "platform/AsciiText.h"
 
-#include "library/table/ArchiveScaling.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/table/ArchiveScaling.h"
 #include "library/table/OperationCatalogue.h"
 #include "platform/VbNumbers.h"
 
@@ -15,12 +15,8 @@
 
 namespace zbbuild {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-// One CSV line split into fields ("," between fields, '"' quoting with '""' inside).
-// Throws SourceError for an unterminated quote.
 std::vector<std::string> SplitCsvLine(const std::string& line, const std::string& file, int lineNumber) {
     std::vector<std::string> fields;
     std::string field;
@@ -58,17 +54,10 @@ std::vector<std::string> SplitCsvLine(const std::string& line, const std::string
     return fields;
 }
 
-// The lines of a source that carry content: comments ("#") and empty lines skipped, CR of CR LF
-// endings dropped, each with its 1-based number.
-struct Line {
-    int number;
-    std::string text;
-};
-
-std::vector<Line> ContentLines(const std::string& path) {
+std::vector<SourceLine> ContentLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SourceError(path, 0, "cannot be read");
-    std::vector<Line> lines;
+    std::vector<SourceLine> lines;
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
@@ -81,7 +70,7 @@ std::vector<Line> ContentLines(const std::string& path) {
     return lines;
 }
 
-double Number(const std::string& field, const std::string& file, int line, const char* what) {
+double SourceNumber(const std::string& field, const std::string& file, int line, const char* what) {
     std::string t = zb::TrimText(field);
     if (!zb::IsNumericText(t))
         throw SourceError(file, line, std::string(what) + " '" + field + "' is not a number");
@@ -91,9 +80,11 @@ double Number(const std::string& field, const std::string& file, int line, const
     return v;
 }
 
+namespace {
+
 int WholeNumber(const std::string& field, const std::string& file, int line, const char* what, int low,
                 int high) {
-    double v = Number(field, file, line, what);
+    double v = SourceNumber(field, file, line, what);
     if (v != std::floor(v) || v < low || v > high)
         throw SourceError(file, line,
                           std::string(what) + " '" + field + "' must be a whole number from " +
@@ -101,7 +92,9 @@ int WholeNumber(const std::string& field, const std::string& file, int line, con
     return static_cast<int>(v);
 }
 
-void ExpectHeader(const std::vector<Line>& lines, const std::string& path,
+} // namespace
+
+void ExpectHeader(const std::vector<SourceLine>& lines, const std::string& path,
                   const std::vector<std::string>& columns) {
     if (lines.empty()) throw SourceError(path, 0, "is empty (no header line)");
     auto fields = SplitCsvLine(lines[0].text, path, lines[0].number);
@@ -115,7 +108,20 @@ void ExpectHeader(const std::vector<Line>& lines, const std::string& path,
     }
 }
 
-} // namespace
+void ForEachRecord(const std::string& path, const std::vector<std::string>& columns,
+                   const std::function<void(const std::vector<std::string>& fields, int line)>& callback) {
+    auto lines = ContentLines(path);
+    ExpectHeader(lines, path, columns);
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const SourceLine& l = lines[n];
+        auto f = SplitCsvLine(l.text, path, l.number);
+        if (f.size() != columns.size())
+            throw SourceError(path, l.number,
+                              std::to_string(columns.size()) + " fields expected, " +
+                                  std::to_string(f.size()) + " found");
+        callback(f, l.number);
+    }
+}
 
 std::vector<ClassSource> ReadClasses(const std::string& path) {
     auto lines = ContentLines(path);
@@ -124,7 +130,7 @@ std::vector<ClassSource> ReadClasses(const std::string& path) {
     std::set<int> indexes;
     std::set<std::string> names;
     for (std::size_t n = 1; n < lines.size(); ++n) {
-        const Line& l = lines[n];
+        const SourceLine& l = lines[n];
         auto f = SplitCsvLine(l.text, path, l.number);
         if (f.size() < 4 || f.size() > 5)
             throw SourceError(path, l.number,
@@ -134,8 +140,8 @@ std::vector<ClassSource> ReadClasses(const std::string& path) {
         c.className = zb::TrimText(f[1]);
         if (c.className.empty() || c.className.size() > 25)
             throw SourceError(path, l.number, "CLASSNAME must have 1 to 25 characters");
-        c.speedPct = Number(f[2], path, l.number, "SPEED_PCT");
-        c.feedPct = Number(f[3], path, l.number, "FEED_PCT");
+        c.speedPct = SourceNumber(f[2], path, l.number, "SPEED_PCT");
+        c.feedPct = SourceNumber(f[3], path, l.number, "FEED_PCT");
         if (c.speedPct <= 0 || c.feedPct <= 0)
             throw SourceError(path, l.number, "percentages must be above 0");
         if (!indexes.insert(c.classIndex).second)
@@ -163,7 +169,8 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
                             zb::kOperationCount);
     t.toolName = stem.substr(dash + 1);
     std::replace(t.toolName.begin(), t.toolName.end(), '_', ' ');
-    if (zb::UpperAscii(t.toolName) != t.toolName) throw SourceError(path, 0, "tool names are written in capitals");
+    if (zb::UpperAscii(t.toolName) != t.toolName)
+        throw SourceError(path, 0, "tool names are written in capitals");
 
     const zb::OperationDef& op = zb::StandardOperationCatalogue()[static_cast<std::size_t>(t.opIndex)];
     // Operations 30 and 39 have no slot in the catalogue, but the install scales their tables
@@ -179,7 +186,7 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
     bool labelSeen = false;
     int rows = 0, cols = -1;
     int columnsLine = 0;
-    for (const Line& l : ContentLines(path)) {
+    for (const SourceLine& l : ContentLines(path)) {
         auto f = SplitCsvLine(l.text, path, l.number);
         std::string first = zb::UpperAscii(zb::TrimText(f[0]));
         if (first == "COLUMNS") {
@@ -189,7 +196,7 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
                 throw SourceError(path, l.number, "COLUMNS needs 1 to 10 column headers");
             float previous = 0;
             for (std::size_t k = 1; k < f.size(); ++k) {
-                float v = static_cast<float>(Number(f[k], path, l.number, "column header"));
+                float v = static_cast<float>(SourceNumber(f[k], path, l.number, "column header"));
                 if (v <= previous)
                     throw SourceError(path, l.number, "column headers must be above 0 and ascending");
                 columnHeaders.push_back(v);
@@ -203,8 +210,8 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
             if (f.size() < 3 || (f.size() - 1) % 2 != 0)
                 throw SourceError(path, l.number, "RATIOS needs pairs of depth and feed percentages");
             for (std::size_t k = 1; k + 1 < f.size(); k += 2) {
-                float depth = static_cast<float>(Number(f[k], path, l.number, "depth"));
-                float ratio = static_cast<float>(Number(f[k + 1], path, l.number, "feed factor"));
+                float depth = static_cast<float>(SourceNumber(f[k], path, l.number, "depth"));
+                float ratio = static_cast<float>(SourceNumber(f[k + 1], path, l.number, "feed factor"));
                 if (depth <= 0 || ratio <= 0) throw SourceError(path, l.number, "ratios must be above 0");
                 if (!ratios.empty() && depth <= zb::TextPartValue(ratios.back().depth))
                     throw SourceError(path, l.number, "depths must be ascending");
@@ -224,7 +231,7 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
                               std::to_string(cells) + " values where the first line has " +
                                   std::to_string(cols));
         if (++rows > zb::kMaxTableRows) throw SourceError(path, l.number, "more than 30 rows");
-        float header = static_cast<float>(Number(f[0], path, l.number, "row header"));
+        float header = static_cast<float>(SourceNumber(f[0], path, l.number, "row header"));
         if (noRowHeaders) {
             if (header != 0) throw SourceError(path, l.number, "this operation has no row headers: write 0");
         } else if (header <= 0 || (rows > 1 && header <= t.table.Cell[rows - 1][0])) {
@@ -233,7 +240,7 @@ TemplateTable ReadTemplateFile(const fs::path& file) {
         t.table.Cell[rows][0] = header;
         for (int j = 1; j <= cells && j <= zb::kMaxTableCols; ++j)
             t.table.Cell[rows][j] =
-                static_cast<float>(Number(f[static_cast<std::size_t>(j)], path, l.number, "value"));
+                static_cast<float>(SourceNumber(f[static_cast<std::size_t>(j)], path, l.number, "value"));
     }
     if (rows == 0) throw SourceError(path, 0, "holds no data line");
     if (noRowHeaders && rows != 1)
@@ -292,7 +299,7 @@ std::vector<zb::ArchiveMaterial> ReadArchive(const std::string& path) {
     std::vector<zb::ArchiveMaterial> materials;
     std::set<std::string> names;
     for (std::size_t n = 1; n < lines.size(); ++n) {
-        const Line& l = lines[n];
+        const SourceLine& l = lines[n];
         auto f = SplitCsvLine(l.text, path, l.number);
         if (f.size() != 12)
             throw SourceError(path, l.number, "12 fields expected, " + std::to_string(f.size()) + " found");
@@ -307,10 +314,10 @@ std::vector<zb::ArchiveMaterial> ReadArchive(const std::string& path) {
         if (!names.insert(zb::UpperAscii(id.name1)).second)
             throw SourceError(path, l.number, "NAME1 '" + id.name1 + "' is used twice");
         id.materialClass = WholeNumber(f[5], path, l.number, "CLASS", 0, 6);
-        id.density = static_cast<float>(Number(f[6], path, l.number, "DENSITY"));
-        id.hpTurn = static_cast<float>(Number(f[7], path, l.number, "HPTURN"));
-        id.hpDrill = static_cast<float>(Number(f[8], path, l.number, "HPDRILL"));
-        id.hpMill = static_cast<float>(Number(f[9], path, l.number, "HPMILL"));
+        id.density = static_cast<float>(SourceNumber(f[6], path, l.number, "DENSITY"));
+        id.hpTurn = static_cast<float>(SourceNumber(f[7], path, l.number, "HPTURN"));
+        id.hpDrill = static_cast<float>(SourceNumber(f[8], path, l.number, "HPDRILL"));
+        id.hpMill = static_cast<float>(SourceNumber(f[9], path, l.number, "HPMILL"));
         if (id.density <= 0 || id.hpTurn <= 0 || id.hpDrill <= 0 || id.hpMill <= 0)
             throw SourceError(path, l.number, "DENSITY and the unit powers must be above 0");
         // DATA: exactly the 310 whole percentages the install reads.
@@ -334,7 +341,7 @@ std::vector<zb::ArchiveMaterial> ReadArchive(const std::string& path) {
 std::vector<StarterName> ReadStarterNames(const std::string& path) {
     std::vector<StarterName> names;
     std::set<std::string> seen;
-    for (const Line& l : ContentLines(path)) {
+    for (const SourceLine& l : ContentLines(path)) {
         std::string name = zb::TrimText(l.text);
         if (!seen.insert(zb::UpperAscii(name)).second)
             throw SourceError(path, l.number, "'" + name + "' is listed twice");

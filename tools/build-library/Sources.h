@@ -6,6 +6,7 @@
 #include "library/db/LibraryRecords.h"
 #include "library/table/SpeedFeedTable.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,5 +43,31 @@ struct StarterName {
     int line = 0;
 };
 std::vector<StarterName> ReadStarterNames(const std::string& path);
+
+// The pieces the readers are made of, for the other readers of data/ (the realism check).
+
+// One CSV line split into fields ("," between fields, '"' quoting with '""' inside).
+// Throws SourceError for an unterminated quote.
+std::vector<std::string> SplitCsvLine(const std::string& line, const std::string& file, int lineNumber);
+
+// The lines of a source that carry content: comments ("#") and empty lines skipped, CR of CR LF
+// endings dropped, each with its 1-based number.
+struct SourceLine {
+    int number;
+    std::string text;
+};
+std::vector<SourceLine> ContentLines(const std::string& path);
+
+// A field that must be a finite number (SourceError naming the field otherwise).
+double SourceNumber(const std::string& field, const std::string& file, int line, const char* what);
+
+// The first content line must name these columns (compared in capitals).
+void ExpectHeader(const std::vector<SourceLine>& lines, const std::string& path,
+                  const std::vector<std::string>& columns);
+
+// A CSV file with that header line: calls back with the fields of every other content line and its
+// number; a line with another number of fields than the header's is a SourceError.
+void ForEachRecord(const std::string& path, const std::vector<std::string>& columns,
+                   const std::function<void(const std::vector<std::string>& fields, int line)>& callback);
 
 } // namespace zbbuild

@@ -1,25 +1,27 @@
 // zelbrin-build-library: builds the starter library (material.mdb, binary tables), its copy
 // in the text encoding (material-text.mdb) and the archive (matarc.mdb) from the readable
 // sources under data/. The starter materials get the template's tables scaled by their
-// archive DATA through the same routines the editor's install uses, so an installed
-// material and a starter material agree.
+// archive DATA through the same routines the editor's install uses (StarterTables.h says
+// where the starter library keeps more than an install), so an installed material and a
+// starter material agree.
 
 #include "Sources.h"
+#include "StarterTables.h"
 #include "platform/AsciiText.h"
 
-#include "library/table/ArchiveScaling.h"
-#include "library/steps/GuardedSteps.h"
 #include "library/db/LibraryQueries.h"
 #include "library/db/LibraryRecords.h"
 #include "library/db/LibrarySchema.h"
 #include "library/numbers/NumberFormat.h"
-#include "library/table/OperationCatalogue.h"
+#include "library/steps/GuardedSteps.h"
+#include "library/table/ArchiveScaling.h"
 #include "library/table/SFLib.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 namespace {
 
@@ -32,6 +34,9 @@ struct Sources {
     std::vector<TemplateTable> templateTables;
     std::vector<zb::ArchiveMaterial> archive;
     std::vector<StarterName> starterNames;
+    std::vector<CitedRange> ranges;
+    std::map<std::string, MaterialGroup> groups; // by NAME1 in capitals
+    std::vector<Ordering> orderings;
 };
 
 const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& archive,
@@ -52,6 +57,13 @@ Sources ReadSources(const std::string& dataFolder) {
     for (const auto& n : s.starterNames)
         if (!FindArchive(s.archive, n.name))
             throw SourceError(names, n.line, "'" + n.name + "' is not a material of " + archive);
+    s.ranges = ReadCitedRanges(dataFolder + "/realism/ranges.csv");
+    const std::string groups = dataFolder + "/realism/groups.csv";
+    s.groups = ReadMaterialGroups(groups);
+    s.orderings = ReadOrderings(dataFolder + "/realism/orderings.csv");
+    for (const auto& n : s.starterNames)
+        if (!s.groups.count(zb::UpperAscii(n.name)))
+            throw SourceError(groups, 0, "'" + n.name + "' of " + names + " has no group");
     return s;
 }
 
@@ -60,49 +72,6 @@ const zb::ArchiveMaterial* FindArchive(const std::vector<zb::ArchiveMaterial>& a
     for (const auto& m : archive)
         if (zb::EqualsNoCase(m.identity.name1, name)) return &m;
     return nullptr;
-}
-
-// Whether a column holds speeds (true), feeds (false) or neither (nothing), and the places
-// the install rounds it to. The catalogue's column types decide; operation 39, which has no
-// catalogue slot, follows the install's own column rule.
-struct ClassColumn {
-    bool scaled = false;
-    bool speed = false;
-    int places = 0;
-};
-
-ClassColumn ClassScaling(int opIndex, int column) {
-    const zb::OperationDef& op = zb::StandardOperationCatalogue()[static_cast<std::size_t>(opIndex)];
-    zb::ColumnScaling install = zb::InstallColumnScaling(opIndex, column);
-    ClassColumn c;
-    if (op.columns > 0) {
-        if (column > op.columns) return c;
-        std::int16_t type = op.column[static_cast<std::size_t>(column)].type;
-        if (type != zb::ColumnTypeSpeed && type != zb::ColumnTypeFeed) return c;
-        c.scaled = true;
-        c.speed = type == zb::ColumnTypeSpeed;
-    } else {
-        if (install.places < 0) return c;
-        c.scaled = true;
-        c.speed = install.speed;
-    }
-    // Rounded as an install rounds that column; speeds to whole numbers, feeds to 4 places
-    // where the install has no rule of its own.
-    c.places = install.places >= 0 && install.speed == c.speed ? install.places : (c.speed ? 0 : 4);
-    return c;
-}
-
-zb::SpeedFeedTable ForClass(const TemplateTable& t, const ClassSource& cls) {
-    zb::SpeedFeedTable table = t.table;
-    const double speed = cls.speedPct / 100.0, feed = cls.feedPct / 100.0;
-    for (int c = 1; c <= table.Cols; ++c) {
-        ClassColumn how = ClassScaling(t.opIndex, c);
-        double factor = how.speed ? speed : feed;
-        if (!how.scaled || factor == 1.0) continue;
-        for (int r = 1; r <= table.Rows; ++r)
-            table.Cell[r][c] = static_cast<float>(zb::RoundPlaces(table.Cell[r][c] * factor, how.places));
-    }
-    return table;
 }
 
 // Failures of the guarded table routines end the build with the routine's report.
@@ -163,33 +132,34 @@ Counts BuildLibrary(const Sources& s, const std::string& target, int format) {
         counts.classes = static_cast<int>(s.classes.size());
 
         // The template: its archive row gives identity and properties, its tables come from
-        // the sources, written once per class. Each table is decoded from what was written once,
-        // here, and every starter material scales a copy of it.
+        // the sources, written once per class.
         const zb::ArchiveMaterial* templateRow = FindArchive(s.archive, zb::kTemplateMaterial);
         zb::InsertMaterial(c, {1, templateRow->identity});
         struct TemplateRow {
             zb::SFTableRow row;
-            zb::SpeedFeedTable table;
+            const TemplateTable* source;
+            const ClassSource* cls;
         };
         std::vector<TemplateRow> templateRows;
         for (const auto& cls : s.classes) {
             for (const auto& tt : s.templateTables) {
                 TemplateRow& written = templateRows.emplace_back();
+                written.cls = &cls;
+                written.source = &tt;
                 zb::SFTableRow& row = written.row;
                 row = {1, cls.classIndex, tt.opIndex, {}};
                 row.record.toolName = tt.toolName;
-                row.record.texts = Encode(ForClass(tt, cls), trap, tt.file);
+                row.record.texts = Encode(ForClass(tt.table, tt.opIndex, cls), trap, tt.file);
                 row.record.emillRatios = tt.emillRatios;
                 zb::InsertSFRow(c, row);
-                zb::LoadSFData(row.record.texts, written.table);
-                trap.Check(tt.file);
             }
         }
         counts.materials = 1;
         counts.tables = static_cast<int>(templateRows.size());
 
-        // Each starter material: the template's rows copied as they stand, then every table
-        // loaded, scaled as the install scales it and saved again.
+        // Each starter material: a row for every template row, its table scaled from the
+        // template's source figures for the row's class and the material.
+        StarterTableMaker maker(s.archive, s.groups, s.ranges, s.orderings);
         int nextIndex = 2;
         for (const auto& starter : s.starterNames) {
             const std::string& name = starter.name;
@@ -197,13 +167,10 @@ Counts BuildLibrary(const Sources& s, const std::string& target, int format) {
             const zb::ArchiveMaterial* m = FindArchive(s.archive, name);
             const int index = nextIndex++;
             zb::InsertMaterial(c, {index, m->identity});
-            const zb::ArchiveCoefficients coefficients = zb::DecodeArchiveCoefficients(m->data);
             for (const auto& source : templateRows) {
                 zb::SFTableRow row = source.row;
                 row.matIndex = index;
-                zb::SpeedFeedTable table = source.table;
-                zb::ScaleArchiveTable(table, row.opIndex, row.record.toolName, coefficients,
-                                      m->identity.materialClass);
+                zb::SpeedFeedTable table = maker.Table(*m, *source.source, *source.cls);
                 row.record.texts = Encode(table, trap, name);
                 zb::InsertSFRow(c, row);
                 ++counts.tables;
@@ -235,9 +202,9 @@ void Usage(std::ostream& out) {
            "\n"
            "Builds material.mdb (binary tables), material-text.mdb (text tables) in the data output\n"
            "folder and matarc.mdb in the program output folder from schema.sql, starter/classes.csv,\n"
-           "starter/template/*.csv, starter/materials.txt and archive/materials.csv of the source\n"
-           "folder. --check only reads and checks the sources. A malformed source stops the build\n"
-           "with its file and line.\n";
+           "starter/template/*.csv, starter/materials.txt, archive/materials.csv and realism/*.csv of\n"
+           "the source folder. --check only reads and checks the sources. A malformed source stops the\n"
+           "build with its file and line.\n";
 }
 
 } // namespace
