@@ -526,6 +526,16 @@ struct Stats {
     std::map<std::string, std::vector<double>> ratios;
 };
 
+// One variant timed against the baseline repetition by repetition.
+Stats PairedStats(const std::vector<double>& baseline, const std::vector<double>& measured) {
+    Stats s;
+    s.baselineMicros = Median(baseline);
+    s.micros["typed"] = Median(measured);
+    for (std::size_t rep = 0; rep < baseline.size() && rep < measured.size(); ++rep)
+        s.ratios["typed"].push_back(measured[rep] / baseline[rep]);
+    return s;
+}
+
 void Report(const std::string& title, const Stats& s, const std::map<std::string, double>& targets,
             bool& allMet, const char* unit = "lookups/s") {
     std::printf("\n%s\n  %-9s %9.2f us  %10.0f %s\n", title.c_str(), "baseline", s.baselineMicros,
@@ -696,12 +706,7 @@ Stats MeasureRepeated(Server& server, const Library& lib, const Key& key, int re
     }
     if (sink == 1.2345) std::printf(" ");
     server.release(object);
-    Stats s;
-    s.baselineMicros = Median(mapTimes);
-    s.micros["typed"] = Median(serverTimes);
-    for (int rep = 0; rep < reps; ++rep)
-        s.ratios["typed"].push_back(serverTimes[static_cast<std::size_t>(rep)] / mapTimes[static_cast<std::size_t>(rep)]);
-    return s;
+    return PairedStats(mapTimes, serverTimes);
 }
 
 // Cold start, each in a fresh process (this program started again): the server (load the
@@ -772,12 +777,7 @@ Stats MeasureColdStart(const Library& lib, const Key& key, int reps, bool& agree
         }
         if (a != b) agreed = false;
     }
-    Stats s;
-    s.baselineMicros = Median(bare);
-    s.micros["typed"] = Median(server);
-    for (int rep = 0; rep < reps; ++rep)
-        s.ratios["typed"].push_back(server[static_cast<std::size_t>(rep)] / bare[static_cast<std::size_t>(rep)]);
-    return s;
+    return PairedStats(bare, server);
 }
 
 } // namespace

@@ -44,11 +44,6 @@ protected:
         StoreDrill(c, speed, format);
         t.Commit();
     }
-    double Speed(FeedSpeedClass& fs) {
-        double speed = -1, feed = -1, peck = -1;
-        fs.GetSFData_Drill(V(1), V(1), V(11), "HSS", V(0.5), speed, feed, peck);
-        return speed;
-    }
 };
 
 } // namespace
@@ -58,27 +53,27 @@ TEST_F(FreshnessTest, TheNextLookupSeesWhatAnotherProcessCommitted) {
     FeedSpeedClass& fs = Create();
     // Cold: the object's first lookup comes after a commit made since its creation.
     CommitElsewhere([](Connection& c) { StoreDrill(c, 85, SFFormatBinary); });
-    EXPECT_EQ(Speed(fs), 85);
-    EXPECT_EQ(Speed(fs), 85);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 85);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 85);
 
     // Warm: a changed table.
     CommitElsewhere([](Connection& c) { StoreDrill(c, 90, SFFormatBinary); });
-    EXPECT_EQ(Speed(fs), 90);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 90);
 
     // The flag and the table changed together (the file now stores text).
     CommitElsewhere([](Connection& c) { SetFormatAndDrill(c, SFFormatText, 95); });
-    EXPECT_EQ(Speed(fs), 95);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 95);
 
     // The flag alone: the same stored texts now read as binary values ("95", TAB, "0" as the
     // four bytes of the first cell).
     CommitElsewhere([](Connection& c) { c.Execute("UPDATE HEADERTABLE SET DATAFORMAT=0"); });
-    EXPECT_EQ(Speed(fs), double(CharsToSingle("95\t0")));
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), double(CharsToSingle("95\t0")));
     CommitElsewhere([](Connection& c) { c.Execute("UPDATE HEADERTABLE SET DATAFORMAT=1"); });
-    EXPECT_EQ(Speed(fs), 95);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 95);
 
     // The flag's row removed: binary again, with no report.
     CommitElsewhere([](Connection& c) { SetFormatAndDrill(c, SFFormatBinary, 70); });
     CommitElsewhere([](Connection& c) { c.Execute("DELETE FROM HEADERTABLE"); });
-    EXPECT_EQ(Speed(fs), 70);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 70);
     EXPECT_EQ(fs.LastErrorValue(), 0);
 }

@@ -134,9 +134,7 @@ TEST_F(LibraryFailureTest, ALibraryLockedPastTheRetries) {
     FeedSpeedClass& fs = Create();
     EXPECT_EQ(fs.LastErrorValue(), ErrDbCouldNotReadLocked);
     EXPECT_EQ(fs.LastErrorMessage(), StandardDescription(ErrDbCouldNotReadLocked));
-    double speed = -1, feed = -1, peck = -1;
-    fs.GetSFData_Drill(V(1), V(1), V(11), "", V(0.5), speed, feed, peck);
-    EXPECT_EQ(speed, 0);
+    EXPECT_EQ(DrillSpeed(fs), 0);
     EXPECT_EQ(fs.LastErrorValue(), ErrDbCouldNotReadLocked);
     db.Execute("COMMIT");
 }

@@ -27,12 +27,6 @@ bool LoseWriteAccess(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) != 0 && ::access(folder.c_str(), R_OK | X_OK) == 0;
 }
 
-double DrillSpeed(FeedSpeedClass& fs) {
-    double speed = -1, feed = -1, peck = -1;
-    fs.GetSFData_Drill(V(1), V(1), V(11), "", V(0.5), speed, feed, peck);
-    return speed;
-}
-
 } // namespace
 
 TEST_F(ServerTest, ALibraryInAFolderItsReaderCannotWriteIsRead) {

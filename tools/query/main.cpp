@@ -150,40 +150,33 @@ Variant ArgumentValue(const std::string& text) {
     return Variant(text);
 }
 
+// How each parameter type is named in the member list, and what an argument of it must be.
+struct TypeWords {
+    ParamType type;
+    const char* name;
+    const char* expected;
+};
+constexpr TypeWords kTypeWords[] = {
+    {ParamType::Variant, "Variant", "any value"},
+    {ParamType::Text, "String", "a text"},
+    {ParamType::Double, "Double", "a number"},
+    {ParamType::Boolean, "Boolean", "True, False or a number"},
+    {ParamType::Integer, "Integer", "a whole number from -32768 to 32767"},
+    {ParamType::Long, "Long", "a whole number"},
+};
+
+const TypeWords& WordsOf(ParamType t) {
+    for (const TypeWords& w : kTypeWords)
+        if (w.type == t) return w;
+    return kTypeWords[0];
+}
+
 const char* TypeName(ParamType t) {
-    switch (t) {
-    case ParamType::Variant:
-        return "Variant";
-    case ParamType::Text:
-        return "String";
-    case ParamType::Double:
-        return "Double";
-    case ParamType::Boolean:
-        return "Boolean";
-    case ParamType::Integer:
-        return "Integer";
-    case ParamType::Long:
-        return "Long";
-    }
-    return "?";
+    return WordsOf(t).name;
 }
 
 const char* ExpectedForm(ParamType t) {
-    switch (t) {
-    case ParamType::Variant:
-        return "any value";
-    case ParamType::Text:
-        return "a text";
-    case ParamType::Double:
-        return "a number";
-    case ParamType::Boolean:
-        return "True, False or a number";
-    case ParamType::Integer:
-        return "a whole number from -32768 to 32767";
-    case ParamType::Long:
-        return "a whole number";
-    }
-    return "?";
+    return WordsOf(t).expected;
 }
 
 // Parameters the server reads as numbers although they are variants: a text there answers
