@@ -22,7 +22,8 @@
 // Usage: bench_lookup [--reps N] [--keys N] [--no-large] [--only LIBRARY] [--smoke]
 //   --smoke   the starter library only, few keys, one repetition: checks the answers agree
 //             (ctest runs this).
-// ZELBRIN_BENCH_DIR names the folder for the generated library (default <build>/bench-data).
+// ZELBRIN_BENCH_DIR names the folder for the generated library (default <build>/bench-data);
+// ZELBRIN_BENCH_SERVER another libzelbrin32.so to measure instead of the one built with it.
 #include "server/zelbrin32.h"
 
 #include "platform/Registry.h"
@@ -303,9 +304,16 @@ struct Server {
     decltype(&zfs_invoke_by_name) invokeByName = nullptr;
     decltype(&zfs_last_error_value) lastError = nullptr;
 
+    // The library built with this benchmark, or another build of it named by ZELBRIN_BENCH_SERVER
+    // (to compare two versions against the same baseline).
+    static std::string Path() {
+        const char* other = std::getenv("ZELBRIN_BENCH_SERVER");
+        return other && *other ? other : ZELBRIN32_PATH;
+    }
+
     static Server Load() {
         Server s;
-        s.module = ::dlopen(ZELBRIN32_PATH, RTLD_NOW | RTLD_LOCAL);
+        s.module = ::dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL);
         if (s.module == nullptr) {
             std::fprintf(stderr, "bench_lookup: %s\n", ::dlerror());
             std::exit(1);
