@@ -109,6 +109,18 @@ const MemberDesc* InterfaceDesc::Resolve(std::string_view name, DispatchKind kin
     return member;
 }
 
+std::optional<std::int32_t> EnumDesc::ValueOf(std::string_view member) const noexcept {
+    for (const auto& [name, value] : members)
+        if (EqualsNoCase(name, member)) return value;
+    return std::nullopt;
+}
+
+const EnumDesc* TypeLibraryDesc::FindEnum(std::string_view enumName) const noexcept {
+    for (const EnumDesc& e : enums)
+        if (EqualsNoCase(e.name, enumName)) return &e;
+    return nullptr;
+}
+
 int Dispatch::InvokeByName(std::string_view name, DispatchKind kind, std::vector<DispatchArg>& args,
                            Variant& result, ExceptionInfo* exception) {
     int status = DispOk;

@@ -90,6 +90,26 @@ struct InterfaceDesc {
     const MemberDesc* Resolve(std::string_view name, DispatchKind kind, int& status) const noexcept;
 };
 
+// An enumeration of a type library: named 32-bit constants, as by-name hosts read them.
+struct EnumDesc {
+    std::string name;
+    std::string id;
+    std::vector<std::pair<std::string, std::int32_t>> members; // in declared order
+    // A member's value by name, without regard to case.
+    std::optional<std::int32_t> ValueOf(std::string_view member) const noexcept;
+};
+
+// A server library's type information: its identity, interfaces and enumerations.
+struct TypeLibraryDesc {
+    std::string name;
+    std::string libraryId;
+    std::string help;
+    std::vector<const InterfaceDesc*> interfaces;
+    std::vector<EnumDesc> enums;
+    // An enumeration by name, without regard to case.
+    const EnumDesc* FindEnum(std::string_view name) const noexcept;
+};
+
 struct DispatchArg {
     Variant value;
     bool missing = false; // an omitted optional argument
@@ -115,6 +135,8 @@ public:
     virtual void AddRef() noexcept = 0;
     virtual void Release() noexcept = 0;
     virtual const InterfaceDesc& Describe() const noexcept = 0;
+    // The type library the object's class belongs to (its enumerations), when it has one.
+    virtual const TypeLibraryDesc* TypeLibrary() const noexcept { return nullptr; }
     // Calls a member. args in declared order; by-reference arguments are written back.
     virtual int Invoke(DispatchId id, DispatchKind kind, std::vector<DispatchArg>& args, Variant& result,
                        ExceptionInfo* exception = nullptr) = 0;

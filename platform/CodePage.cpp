@@ -105,7 +105,13 @@ char32_t DecodeOne(std::string_view s, std::size_t& i) {
 }
 } // namespace
 
-char32_t detail::NextUtf8CharSlow(std::string_view utf8, std::size_t& i) noexcept {
+char32_t DecodeUtf8Char(std::string_view utf8, std::size_t& i) noexcept {
+    // ASCII first: most characters of stored tables are.
+    auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
     return DecodeOne(utf8, i);
 }
 

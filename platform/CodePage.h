@@ -18,28 +18,32 @@ char32_t Cp1252ToChar(std::uint8_t byte) noexcept;
 std::optional<std::uint8_t> CharToCp1252(char32_t ch) noexcept;
 
 // UTF-8 helpers. Decoding never fails: a malformed byte decodes as U+FFFD.
-std::u32string Utf8ToUtf32(std::string_view utf8);
-
-namespace detail {
-char32_t NextUtf8CharSlow(std::string_view utf8, std::size_t& i) noexcept;
-}
-// The character at byte i (i < size) and i moved past it. One- and two-byte characters are
-// decoded here, in line: they are nearly all of a binary table's text.
+// The character at byte i, advancing i past it (one byte for a malformed one); i < size.
+char32_t DecodeUtf8Char(std::string_view utf8, std::size_t& i) noexcept;
+// The same, with the one- and two-byte characters decoded inline (hot loops over stored tables).
 inline char32_t NextUtf8Char(std::string_view utf8, std::size_t& i) noexcept {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
+    auto b0 = static_cast<unsigned char>(utf8[i]);
+    if (b0 < 0x80) {
         ++i;
-        return b;
+        return b0;
     }
-    if (b >= 0xC2 && b < 0xE0 && i + 1 < utf8.size()) {
-        const auto c = static_cast<unsigned char>(utf8[i + 1]);
-        if ((c & 0xC0) == 0x80) {
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < utf8.size()) {
+        auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+        if ((b1 & 0xC0) == 0x80) {
             i += 2;
-            return static_cast<char32_t>((b & 0x1F) << 6 | (c & 0x3F));
+            return (static_cast<char32_t>(b0 & 0x1F) << 6) | (b1 & 0x3F);
         }
     }
-    return detail::NextUtf8CharSlow(utf8, i);
+    return DecodeUtf8Char(utf8, i);
 }
+// The byte of a character as CharToCp1252, with the characters that stand for themselves inline.
+inline int Cp1252ByteOf(char32_t ch) noexcept {
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<int>(ch);
+    auto byte = CharToCp1252(ch);
+    return byte ? *byte : -1;
+}
+std::u32string Utf8ToUtf32(std::string_view utf8);
+
 std::string Utf32ToUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t ch);
 

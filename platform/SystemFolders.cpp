@@ -28,7 +28,8 @@ std::string WithSlash(std::string folder) {
 // Folders are created when first asked for, so callers can write into them at once.
 std::string Ensure(std::string folder) {
     folder = WithSlash(std::move(folder));
-    MakeFolders(folder);
+    // One look when the folder is there already (every registry read asks for it).
+    if (!IsDirectory(folder)) MakeFolders(folder);
     return folder;
 }
 

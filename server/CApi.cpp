@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 struct zfs_object {
@@ -251,6 +252,34 @@ int zfs_last_error_message(char** message, zfs_object* object) {
         *message = nullptr;
         return Done(ZFS_E_OUT_OF_MEMORY);
     }
+    return Done(ZFS_OK);
+}
+
+int zfs_enum_value(int32_t* value, const char* enum_name, const char* member_name) {
+    if (value == nullptr || enum_name == nullptr || member_name == nullptr) return Done(ZFS_E_INVALID_ARGUMENT);
+    const EnumDesc* e = QPXZelbrinTypeLibrary().FindEnum(enum_name);
+    if (e == nullptr) return Done(ZFS_E_UNKNOWN_NAME, "Unknown enumeration: " + std::string(enum_name));
+    std::optional<std::int32_t> v = e->ValueOf(member_name);
+    if (!v) return Done(ZFS_E_UNKNOWN_NAME, "Unknown name: " + std::string(member_name));
+    *value = *v;
+    return Done(ZFS_OK);
+}
+
+int zfs_enum_member(char** member_name, int32_t* value, const char* enum_name, int32_t index) {
+    if (member_name) *member_name = nullptr;
+    if (value == nullptr || enum_name == nullptr) return Done(ZFS_E_INVALID_ARGUMENT);
+    const EnumDesc* e = QPXZelbrinTypeLibrary().FindEnum(enum_name);
+    if (e == nullptr) return Done(ZFS_E_UNKNOWN_NAME, "Unknown enumeration: " + std::string(enum_name));
+    if (index < 0 || static_cast<std::size_t>(index) >= e->members.size())
+        return Done(ZFS_E_INVALID_ARGUMENT, "Enumeration " + e->name + " has " +
+                                                std::to_string(e->members.size()) + " members");
+    const auto& [name, number] = e->members[static_cast<std::size_t>(index)];
+    try {
+        if (member_name) *member_name = CopyText(name);
+    } catch (...) {
+        return Done(ZFS_E_OUT_OF_MEMORY);
+    }
+    *value = number;
     return Done(ZFS_OK);
 }
 

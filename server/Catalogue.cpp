@@ -16,7 +16,8 @@ std::optional<int> SlotNumber(const Variant& value, double high) noexcept {
     try {
         if (value.IsEmpty() || value.IsNull() || !value.IsNumeric()) return std::nullopt;
         double v = value.ToDouble();
-        if (v < 1 || v > high) return std::nullopt;
+        // Written so that NaN fails too (every comparison with it is false).
+        if (!(v >= 1 && v <= high)) return std::nullopt;
         return static_cast<int>(RoundHalfEven(v));
     } catch (...) {
         return std::nullopt;
@@ -36,7 +37,7 @@ std::string ColumnLine(const char* member, const Variant& opIndex, const Variant
 
 const OperationDef* FeedSpeedClass::ValidOperation(const Variant& opIndex) const {
     auto n = SlotNumber(opIndex, kOperationCount);
-    return n ? &catalogue_[static_cast<std::size_t>(*n)] : nullptr;
+    return n ? &(*catalogue_)[static_cast<std::size_t>(*n)] : nullptr;
 }
 
 const OperationColumn* FeedSpeedClass::ValidColumn(const Variant& opIndex, const Variant& columnNo) const {
@@ -71,7 +72,7 @@ std::int16_t FeedSpeedClass::OperationIndex(const Variant& OperationName) {
     }
     // ASCII case only: the locale a host sets never changes which operation matches.
     for (int n = 1; n <= kOperationCount; ++n)
-        if (EqualsNoCase(TrimSpaces(catalogue_[static_cast<std::size_t>(n)].name), wanted))
+        if (EqualsNoCase(TrimSpaces((*catalogue_)[static_cast<std::size_t>(n)].name), wanted))
             return static_cast<std::int16_t>(n);
     return 0;
 }

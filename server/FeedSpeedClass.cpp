@@ -6,6 +6,7 @@
 #include "server/Diagnostics.h"
 #include "server/ServerInternal.h"
 
+#include "library/db/LibraryQueries.h"
 #include "library/files/Settings.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -86,16 +88,23 @@ double KeyNumber(const Variant& value) {
         throw RuntimeError(ErrTypeMismatch);
     case VarType::String:
         if (!value.IsNumeric()) throw RuntimeError(ErrTypeMismatch);
-        return value.ToDouble();
+        break;
     default:
-        return value.ToDouble();
+        break;
     }
+    double v = value.ToDouble();
+    // NaN names no number: the engine would bind it as null.
+    if (std::isnan(v)) throw RuntimeError(ErrTypeMismatch);
+    return v;
 }
 
 double CompareNumber(const Variant& value) {
     if (value.IsEmpty()) return 0;
     if (value.IsNull()) throw RuntimeError(ErrInvalidUseOfNull);
-    return value.ToDouble();
+    double v = value.ToDouble();
+    // Every comparison with NaN is false: it would pass range checks and choose rows by accident.
+    if (std::isnan(v)) throw RuntimeError(ErrTypeMismatch);
+    return v;
 }
 
 bool NumberEquals(const Variant& value, double x) noexcept {
@@ -123,7 +132,7 @@ FeedSpeedClass::FeedSpeedClass() {
     Trace([] { return std::string("Sub Class_Initialize()"); });
     ClearLastError();
     PassOver([&] { LocateSettings(); });
-    catalogue_ = StandardOperationCatalogue();
+    catalogue_ = &StandardOperationCatalogue();
     PassOver([&] {
         if (dataPath_.empty()) {
             SetLastError(kErrNoDataPath, "Datapath not found");
@@ -148,6 +157,7 @@ FeedSpeedClass::~FeedSpeedClass() {
                           Variant(std::int16_t(0)), data1);
         }
     });
+    finder_.reset();
     connection_.Close();
     --gLiveObjects;
 }
@@ -248,6 +258,16 @@ void FeedSpeedClass::ClearLastError() noexcept {
 void FeedSpeedClass::SetLastError(std::int32_t number, std::string message) {
     lastErrorValue_ = number;
     lastErrorMessage_ = std::move(message);
+}
+
+void FeedSpeedClass::NoteLibraryFailure(const std::exception& failure) noexcept {
+    try {
+        RuntimeError error = ToRuntimeError(failure);
+        if (!IsLibraryFailure(error.Number())) return;
+        SetLastError(error.Number(), error.Description());
+        Trace([&] { return "LastErrorDesc$=" + lastErrorMessage_; });
+    } catch (...) {
+    }
 }
 
 std::int32_t FeedSpeedClass::LastErrorValue() {

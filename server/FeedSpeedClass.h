@@ -7,8 +7,8 @@
 // LastErrorValue / LastErrorMessage.
 //
 // Ownership and threads: an object is apartment-threaded, used only by the thread that created
-// it. It owns its paths, its copy of the catalogue, its cached name lists and its read-only
-// library connection (opened at creation, closed at destruction). QuietErrors, RaiseErrors,
+// it. It owns its paths, its cached name lists and its read-only library connection (opened at
+// creation, closed at destruction); it reads the one unchanging catalogue. QuietErrors, RaiseErrors,
 // the data-format flag and the debug window are shared by all objects of one thread
 // (Diagnostics.h).
 #pragma once
@@ -20,6 +20,7 @@
 #include "platform/Variant.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 namespace zb {
 
 struct SFRecord;
+class SFRecordFinder;
 
 class FeedSpeedClass {
 public:
@@ -144,6 +146,19 @@ private:
     std::string ReportError(const std::string& location, const RuntimeError& error,
                             const std::string& options, std::optional<RuntimeError>& raised);
     void SetLastError(std::int32_t number, std::string message);
+    // A failure of the library file itself (cannot be opened, not a library, damaged, locked
+    // past the retries: the engine's numbers) becomes the last error, so a host can tell a
+    // broken library from a lookup that found zeros. Other failures leave it alone.
+    void NoteLibraryFailure(const std::exception& failure) noexcept;
+    // Runs a member's body and passes over whatever failure reaches it, noting a library failure.
+    template <class Body> void PassOverNoting(Body&& body) noexcept {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            NoteLibraryFailure(e);
+        } catch (...) {
+        }
+    }
 
     // Creation.
     void LocateSettings();
@@ -185,7 +200,8 @@ private:
     bool logMode_ = false;
     std::string logFile_;
 
-    OperationCatalogue catalogue_{};
+    // The catalogue never changes after it is built: every object reads the one built table.
+    const OperationCatalogue* catalogue_ = nullptr;
 
     // Slot 0 holds the count as decimal text; slots from 1 the names.
     std::vector<std::string> materialList_;
@@ -194,6 +210,10 @@ private:
     std::optional<std::pair<int, int>> toolListsFor_; // material and class they were loaded for
 
     Connection connection_;
+    // The lookup's prepared reads on connection_ (made with it, dropped when it closes) and the
+    // record they last filled, its storage reused from lookup to lookup.
+    std::unique_ptr<SFRecordFinder> finder_;
+    std::unique_ptr<SFRecord> record_;
 };
 
 } // namespace zb

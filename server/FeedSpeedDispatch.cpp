@@ -181,6 +181,22 @@ const InterfaceDesc& FeedSpeedInterface() {
     return desc;
 }
 
+const TypeLibraryDesc& QPXZelbrinTypeLibrary() {
+    static const TypeLibraryDesc library = [] {
+        TypeLibraryDesc t;
+        t.name = "QPXZelbrin";
+        t.libraryId = kQPXZelbrinLibraryId;
+        t.help = kQPXZelbrinHelp;
+        t.interfaces = {&FeedSpeedInterface()};
+        EnumDesc ops{"QPXFSOpNumber", kQPXFSOpNumberId, {}};
+        for (const OperationEnumerator& e : kQPXFSOpNumberMembers)
+            ops.members.emplace_back(std::string(e.name), e.value);
+        t.enums.push_back(std::move(ops));
+        return t;
+    }();
+    return library;
+}
+
 int FeedSpeedDispatch::Invoke(DispatchId id, DispatchKind kind, std::vector<DispatchArg>& args,
                               Variant& result, ExceptionInfo* exception) {
     const MemberDesc* member = FeedSpeedInterface().Find(id, kind);

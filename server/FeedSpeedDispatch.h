@@ -81,6 +81,9 @@ enum : DispatchId {
 // The member table of _FeedSpeedClass in interface order.
 const InterfaceDesc& FeedSpeedInterface();
 
+// The type library QPXZelbrin: the interface and the enumeration QPXFSOpNumber.
+const TypeLibraryDesc& QPXZelbrinTypeLibrary();
+
 class FeedSpeedDispatch final : public Dispatch {
 public:
     FeedSpeedDispatch() = default;
@@ -90,6 +93,7 @@ public:
         if (--references_ == 0) delete this;
     }
     const InterfaceDesc& Describe() const noexcept override { return FeedSpeedInterface(); }
+    const TypeLibraryDesc* TypeLibrary() const noexcept override { return &QPXZelbrinTypeLibrary(); }
     int Invoke(DispatchId id, DispatchKind kind, std::vector<DispatchArg>& args, Variant& result,
                ExceptionInfo* exception = nullptr) override;
 

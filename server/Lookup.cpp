@@ -2,6 +2,7 @@
 // mappings and the knurling derivation.
 #include "server/FeedSpeedClass.h"
 
+#include "server/Diagnostics.h"
 #include "server/ServerInternal.h"
 
 #include "library/db/LibraryQueries.h"
@@ -80,23 +81,31 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         routine.step([&] {
             if (NumberEquals(MAT, -1)) {
                 done = true;
+                finder_.reset();
                 connection_.Close();
                 return;
             }
             // A failed open leaves the connection closed, so the next lookup tries again.
-            if (!connection_.IsOpen()) connection_ = OpenLibrary();
+            if (!connection_.IsOpen()) {
+                finder_.reset();
+                connection_ = OpenLibrary();
+            }
             if (NumberEquals(MAT, -2)) done = true;
         });
         if (done || routine.left()) return routine.Finish();
 
-        ReadDataFormatFlag(connection_);
-
-        std::optional<SFRecord> record;
+        // The data-format flag and the record, read in one read transaction; the flag is read
+        // again from HEADERTABLE whenever anything was committed since (SFRecordFinder). A flag
+        // that cannot be read leaves it binary.
         int op = 0;
         routine.step([&] {
             double m = KeyNumber(MAT), c = KeyNumber(Class), o = KeyNumber(OP);
-            record = FindSFRecord(connection_, m, c, o, Tool);
-            if (!record) {
+            if (!finder_) finder_ = std::make_unique<SFRecordFinder>(connection_);
+            if (!record_) record_ = std::make_unique<SFRecord>();
+            int format = SFFormatBinary;
+            bool found = finder_->Find(m, c, o, Tool, *record_, format);
+            SetDataFormatFlag(format);
+            if (!found) {
                 std::string message = "No S&F data for " + SFKeyText(MAT, Class, OP, Tool);
                 SetLastError(kErrNoTable, message);
                 ShowError(message);
@@ -107,10 +116,11 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         });
         if (done || routine.left()) return routine.Finish();
 
+        const SFRecord& record = *record_;
         SpeedFeedTable table;
         int r = 0, p = 0;
         float f = 0;
-        routine.step([&] { LoadSFData(*record, table); });
+        routine.step([&] { LoadSFData(record, table); });
         routine.step([&] { r = WithoutParameters(op) ? 1 : ChooseIndex(table, table.Rows, true, RowParm); });
         routine.step([&] {
             if (op == 9 || op == 10) p = ChooseIndex(table, table.Cols, false, ColParm);
@@ -145,21 +155,18 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         });
         routine.step([&] {
             if (op != 9) return;
-            const std::string& ratios = record->emillRatios;
+            const std::string& ratios = record.emillRatios;
             double depth = CompareNumber(EMillDepth);
             if (ratios.empty() || !(depth > 0)) return;
             double diameter = CompareNumber(ColParm);
-            std::string text = ratios;
-            for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1))
-                text.replace(at, 2, "\t");
-            std::vector<std::string_view> parts = TextParts(text);
-            auto part = [&](std::size_t n) {
-                return n < parts.size() ? static_cast<float>(Val(parts[n])) : 0.0f;
-            };
+            // The pairs are read only as far as the walk goes.
+            EMillRatioReader parts(ratios);
+            std::string_view depthPart, ratioPart;
             float deepest = 0, deepestRatio = 0;
             bool covered = false;
-            for (std::size_t k = 0; 2 * k < parts.size(); ++k) {
-                float pairDepth = part(2 * k), pairRatio = part(2 * k + 1);
+            while (parts.Next(depthPart)) {
+                float pairDepth = TextPartValue(depthPart);
+                float pairRatio = parts.Next(ratioPart) ? TextPartValue(ratioPart) : 0.0f;
                 if (pairDepth == 0) break;
                 if (pairDepth > deepest) {
                     deepest = pairDepth;

@@ -23,6 +23,7 @@ public:
         // The procedure hands its own options to the handler.
         proc_.handler(
             [this](const std::string& location, const RuntimeError& error, const std::string& opts) {
+                owner_.NoteLibraryFailure(error);
                 std::string answer = owner_.ReportError(location, error, opts, raised_);
                 if (answer == "R") return answer;
                 if (answer == "I" && opts.find('I') != std::string::npos) return answer;
@@ -55,6 +56,12 @@ template <class Body> void PassOver(Body&& body) noexcept {
         body();
     } catch (...) {
     }
+}
+
+// The database engine's numbers: the library file failed (cannot be opened, is not a library,
+// is damaged, stays locked), not the caller's arguments.
+inline bool IsLibraryFailure(int number) noexcept {
+    return number >= ErrDbReserved && number < 4000;
 }
 
 // The one-character text of code 0 that several members answer by default.

@@ -11,6 +11,7 @@
 #include "platform/VbNumbers.h"
 
 #include <cmath>
+#include <optional>
 
 namespace zb {
 
@@ -72,7 +73,7 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
                ")";
     });
     double answer = 0;
-    PassOver([&] {
+    PassOverNoting([&] {
         RawTable raw;
         if (!ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) return;
         if (raw.rows > kRawLimit || raw.cols > kRawLimit) return;
@@ -108,7 +109,7 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
                 }
         }
         double row = RoundHalfEven(CompareNumber(Row)), column = RoundHalfEven(CompareNumber(Column));
-        if (row < 0 || row > kRawLimit || column < 0 || column > kRawLimit) return;
+        if (!(row >= 0 && row <= kRawLimit && column >= 0 && column <= kRawLimit)) return;
         answer = grid[static_cast<int>(row)][static_cast<int>(column)];
     });
     return answer;
@@ -122,7 +123,7 @@ std::int16_t FeedSpeedClass::SFDataMaxRow(const Variant& ClassIndex, const Varia
                OpIndex.DisplayText() + ", " + Tool + ")";
     });
     std::int16_t answer = 0;
-    PassOver([&] {
+    PassOverNoting([&] {
         RawTable raw;
         if (ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) answer = ToInt16(raw.rows);
     });
@@ -137,7 +138,7 @@ std::int16_t FeedSpeedClass::SFDataMaxCol(const Variant& ClassIndex, const Varia
                OpIndex.DisplayText() + ", " + Tool + ")";
     });
     std::int16_t answer = 0;
-    PassOver([&] {
+    PassOverNoting([&] {
         RawTable raw;
         if (ReadRawTable(ClassIndex, MatIndex, OpIndex, Tool, raw)) answer = ToInt16(raw.cols);
     });
@@ -147,13 +148,18 @@ std::int16_t FeedSpeedClass::SFDataMaxCol(const Variant& ClassIndex, const Varia
 void FeedSpeedClass::LoadSFData(const SFRecord& record, SpeedFeedTable& table) {
     Routine routine(*this, "LoadSFData");
     const bool binary = DataFormatFlag() == SFFormatBinary;
-    std::u32string rowChars, colChars, sfChars;
-    std::vector<std::string_view> rowParts, colParts, cellParts;
+    // Values are decoded in order straight from the stored UTF-8 texts. Each step starts from a
+    // copy of its readers, so a step repeated after a failure reads from the start again.
+    std::optional<BinaryValueReader> rowValues, colValues, cellValues;
+    std::optional<TextPartReader> rowParts, colParts, cellParts;
 
     auto checkCell = [](int i, int j) {
         if (i > kMaxTableRows || j > kMaxTableCols) throw RuntimeError(ErrSubscriptOutOfRange);
     };
-    auto textValue = [](std::string_view part) {
+    auto textValue = [](TextPartReader& parts) {
+        std::string_view part;
+        // Fewer parts than the counts promise: an unreadable table.
+        if (!parts.Next(part)) throw RuntimeError(ErrSubscriptOutOfRange);
         float v = TextPartValue(part);
         if (std::isinf(v)) throw RuntimeError(ErrOverflow);
         return v;
@@ -161,46 +167,60 @@ void FeedSpeedClass::LoadSFData(const SFRecord& record, SpeedFeedTable& table) {
 
     routine.step([&] {
         if (binary) {
-            rowChars = BinaryChars(record.texts.rowData);
-            colChars = BinaryChars(record.texts.colData);
-            sfChars = BinaryChars(record.texts.sfData);
-            table.Rows = ToInt16(BinaryCount(rowChars.size()));
-            table.Cols = ToInt16(BinaryCount(colChars.size()));
+            rowValues.emplace(record.texts.rowData);
+            colValues.emplace(record.texts.colData);
+            cellValues.emplace(record.texts.sfData);
+            table.Rows = ToInt16(rowValues->Count());
+            table.Cols = ToInt16(colValues->Count());
         } else {
-            rowParts = TextParts(record.texts.rowData);
-            colParts = TextParts(record.texts.colData);
-            cellParts = TextParts(record.texts.sfData);
-            table.Rows = ToInt16(static_cast<double>(rowParts.size()));
-            table.Cols = ToInt16(static_cast<double>(colParts.size()));
+            rowParts.emplace(record.texts.rowData);
+            colParts.emplace(record.texts.colData);
+            cellParts.emplace(record.texts.sfData);
+            table.Rows = ToInt16(static_cast<double>(rowParts->Count()));
+            table.Cols = ToInt16(static_cast<double>(colParts->Count()));
         }
     });
     routine.step([&] {
-        for (int i = 1; i <= table.Rows; ++i) {
-            checkCell(i, 0);
-            table.Cell[i][0] = binary ? BinaryValueAt(rowChars, static_cast<std::size_t>(i - 1))
-                                      : textValue(rowParts[static_cast<std::size_t>(i - 1)]);
-        }
-        for (int j = 1; j <= table.Cols; ++j) {
-            checkCell(0, j);
-            table.Cell[0][j] = binary ? BinaryValueAt(colChars, static_cast<std::size_t>(j - 1))
-                                      : textValue(colParts[static_cast<std::size_t>(j - 1)]);
+        if (binary) {
+            BinaryValueReader rows = *rowValues, cols = *colValues;
+            for (int i = 1; i <= table.Rows; ++i) {
+                checkCell(i, 0);
+                table.Cell[i][0] = rows.Next();
+            }
+            for (int j = 1; j <= table.Cols; ++j) {
+                checkCell(0, j);
+                table.Cell[0][j] = cols.Next();
+            }
+        } else {
+            TextPartReader rows = *rowParts, cols = *colParts;
+            for (int i = 1; i <= table.Rows; ++i) {
+                checkCell(i, 0);
+                table.Cell[i][0] = textValue(rows);
+            }
+            for (int j = 1; j <= table.Cols; ++j) {
+                checkCell(0, j);
+                table.Cell[0][j] = textValue(cols);
+            }
         }
     });
     routine.step([&] {
         // A text table stored without COLDATA reads as one column; a binary one reads no cells.
         if (!binary && table.Cols == 0) table.Cols = 1;
-        std::size_t k = 0;
-        for (int i = 1; i <= table.Rows; ++i)
-            for (int j = 1; j <= table.Cols; ++j) {
-                checkCell(i, j);
-                if (binary) {
-                    table.Cell[i][j] = BinaryValueAt(sfChars, k++);
-                } else {
-                    std::size_t part = static_cast<std::size_t>((i - 1) * table.Cols + (j - 1));
-                    if (part >= cellParts.size()) throw RuntimeError(ErrSubscriptOutOfRange);
-                    table.Cell[i][j] = textValue(cellParts[part]);
+        if (binary) {
+            BinaryValueReader cells = *cellValues;
+            for (int i = 1; i <= table.Rows; ++i)
+                for (int j = 1; j <= table.Cols; ++j) {
+                    checkCell(i, j);
+                    table.Cell[i][j] = cells.Next();
                 }
-            }
+        } else {
+            TextPartReader cells = *cellParts;
+            for (int i = 1; i <= table.Rows; ++i)
+                for (int j = 1; j <= table.Cols; ++j) {
+                    checkCell(i, j);
+                    table.Cell[i][j] = textValue(cells);
+                }
+        }
     });
     routine.Finish();
 }

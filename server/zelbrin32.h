@@ -45,6 +45,47 @@ enum {
     ZFS_E_OUT_OF_MEMORY = 21
 };
 
+/* The operation numbers: the type library's enumeration QPXFSOpNumber (identifier
+ * {94C99743-CEBA-4B45-B69A-78BEDC958F36}), each name with the prefix ZFS_. */
+enum zfs_QPXFSOpNumber {
+    ZFS_FSOp_TurnSinglePoint = 1,
+    ZFS_FSOp_FormAndGroove = 2,
+    ZFS_FSOp_CutoffAndThinGroove = 3,
+    ZFS_FSOp_SinglePointThread = 4,
+    ZFS_FSOp_HollowMill = 5,
+    ZFS_FSOp_FaceMill = 6,
+    ZFS_FSOp_SlabMill = 7,
+    ZFS_FSOp_SideAndSlotMill = 8,
+    ZFS_FSOp_EndMillPeripheral = 9,
+    ZFS_FSOp_EndMillSlot = 10,
+    ZFS_FSOp_Drill = 11,
+    ZFS_FSOp_GunDrill = 14,
+    ZFS_FSOp_ThreadDie = 15,
+    ZFS_FSOp_RoughReam = 16,
+    ZFS_FSOp_FinishReam = 17,
+    ZFS_FSOp_Bore = 18,
+    ZFS_FSOp_Trepan = 19,
+    ZFS_FSOp_Tap = 20,
+    ZFS_FSOp_Broach = 21,
+    ZFS_FSOp_GearHobb = 22,
+    ZFS_FSOp_GearShape = 24,
+    ZFS_FSOp_GearShave = 25,
+    ZFS_FSOp_CounterBoreSpotFace = 26,
+    ZFS_FSOp_RollerBurnish = 27,
+    ZFS_FSOp_ReciprocalSurfaceGrind = 29,
+    ZFS_FSOp_CylindricalGrind = 31,
+    ZFS_FSOp_BandSaw = 32,
+    ZFS_FSOp_CircularSaw = 33,
+    ZFS_FSOp_Lapp = 34,
+    ZFS_FSOp_Hone = 35,
+    ZFS_FSOp_RotarySurfaceGrind = 37,
+    ZFS_FSOp_CenterlessThruFeedGrind = 38,
+    ZFS_FSOp_LaserCut = 40,
+    ZFS_FSOp_PlasmaCut = 41,
+    ZFS_FSOp_OxyfuelCut = 42,
+    ZFS_FSOp_WaterjetCut = 43
+};
+
 /* Kinds of member call. */
 enum { ZFS_METHOD = 1, ZFS_PROPERTY_GET = 2, ZFS_PROPERTY_PUT = 4 };
 
@@ -97,6 +138,14 @@ ZFS_API int zfs_get_sfdata_all(double* data1, double* data2, double* data3, zfs_
                                double col_parm, double emill_depth);
 ZFS_API int zfs_last_error_value(int32_t* value, zfs_object* object);
 ZFS_API int zfs_last_error_message(char** message, zfs_object* object);
+
+/* The type library's enumerations for hosts that resolve names at run time (enum_name
+ * "QPXFSOpNumber"; names without regard to case). zfs_enum_value answers a member's value;
+ * zfs_enum_member the name (free with zfs_free_string; NULL when not wanted) and value of
+ * member `index`, from 0 in declared order. Unknown names give ZFS_E_UNKNOWN_NAME, an index
+ * past the end ZFS_E_INVALID_ARGUMENT. */
+ZFS_API int zfs_enum_value(int32_t* value, const char* enum_name, const char* member_name);
+ZFS_API int zfs_enum_member(char** member_name, int32_t* value, const char* enum_name, int32_t index);
 
 /* Variants and texts returned by the library. */
 ZFS_API void zfs_variant_clear(zfs_variant* value);

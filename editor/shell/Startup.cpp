@@ -7,6 +7,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
+#include "library/db/MaterialDatabase.h"
 #include "library/files/FileExists.h"
 #include "library/steps/GuardedSteps.h"
 #include "library/numbers/NumberFormat.h"
@@ -68,6 +69,7 @@ StartupResult InitializeSystem(Procedure& proc, QString& socketPath) {
     if (end) return StartupResult::End;
     proc.step([&] { ReadVendorAndConnection(); });
     proc.step([&] { OpenLibraryConnection(); });
+    proc.step([&] { IgnoreFailure([] { RemoveCompactionCopy(gLibrary.Path()); }); });
     proc.step([&] { ShowNormalPointer(); });
     return proc.left() ? StartupResult::Left : StartupResult::Continue;
 }

@@ -225,6 +225,10 @@ Connection Connection::OpenFile(const std::string& path, OpenMode mode, bool cre
     c.cache_ = std::make_unique<Cache>();
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    // The write-ahead log's two files stay beside the library when the last connection closes:
+    // a reader that cannot write the folder (a library installed read-only) needs them there.
+    int persist = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     // Touching the schema proves the file is a library at all (a text file is not).
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) Fail(db, rc, false);
@@ -237,6 +241,12 @@ Connection Connection::OpenFile(const std::string& path, OpenMode mode, bool cre
 
 void Connection::Close() noexcept {
     if (!db_) return;
+    if (mode_ == OpenMode::ReadWrite) {
+        // The log left in place is emptied, so a reader that opens it read-only has nothing to
+        // replay. Readers busy with it only keep it as it is; they are not waited for long.
+        sqlite3_busy_timeout(db_, 50);
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     if (cache_) {
         // A statement still being read is finalised by its Statement; close_v2 waits for it.
         for (auto& [sql, entry] : cache_->statements) {
@@ -286,6 +296,37 @@ Statement Connection::Query(std::string_view sql, const std::vector<Variant>& pa
     Statement st(stmt, std::move(entry));
     Bind(db_, stmt, params, sql);
     return st;
+}
+
+std::uint32_t Connection::DataVersion() const noexcept {
+    unsigned int version = 0;
+    if (db_) sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+void Connection::HoldExclusively() {
+    if (!db_) throw RuntimeError(ErrObjectNotSet);
+    // No waiting: a file that another connection holds open is refused at once.
+    sqlite3_busy_timeout(db_, 0);
+    try {
+        Execute("PRAGMA locking_mode=EXCLUSIVE");
+        // The first write takes the file's exclusive lock, kept until the connection closes.
+        Execute("BEGIN IMMEDIATE");
+        Execute("COMMIT");
+    } catch (const RuntimeError& e) {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        if (!IsLockConflict(e.Number())) throw;
+        throw RuntimeError(ErrDbFileLocked, "Could not use '" + path_ + "'; file already in use.");
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+}
+
+bool Connection::EmptyLog() {
+    if (!db_) throw RuntimeError(ErrObjectNotSet);
+    int logged = -1, copied = -1;
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) Fail(db_, rc, true);
+    return rc == SQLITE_OK && logged == 0;
 }
 
 std::int64_t Connection::LastInsertRowId() const noexcept { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
@@ -400,6 +441,69 @@ Variant Statement::RawColumn(int index) const {
     case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt_, index));
     default: return Variant(RawText(stmt_, index));
     }
+}
+
+// ---------------------------------------------------------------- prepared statements
+
+PreparedStatement::PreparedStatement(Connection& connection, std::string_view sql) {
+    if (!connection.db_) throw RuntimeError(ErrObjectNotSet);
+    stmt_ = Prepare(connection.db_, sql);
+}
+
+PreparedStatement::~PreparedStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept : stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
+
+PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+void PreparedStatement::Bind(int index, double value) {
+    // A whole number is bound as one: it matches the same rows, and compares faster.
+    int rc = value == std::trunc(value) && std::fabs(value) < 9e15
+                 ? sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value))
+                 : sqlite3_bind_double(stmt_, index, value);
+    if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, false, sqlite3_sql(stmt_));
+}
+
+void PreparedStatement::Bind(int index, std::string_view text) {
+    int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, false, sqlite3_sql(stmt_));
+}
+
+bool PreparedStatement::Step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    Fail(sqlite3_db_handle(stmt_), rc, !sqlite3_stmt_readonly(stmt_), sqlite3_sql(stmt_));
+}
+
+std::string_view PreparedStatement::ColumnView(int index) const noexcept {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    if (p == nullptr) return {};
+    return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))};
+}
+
+bool PreparedStatement::ColumnIsNull(int index) const noexcept {
+    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
+}
+
+double PreparedStatement::ColumnDouble(int index) const noexcept {
+    return sqlite3_column_double(stmt_, index);
+}
+
+void PreparedStatement::Reset() noexcept {
+    sqlite3_reset(stmt_);
 }
 
 // ---------------------------------------------------------------- transactions

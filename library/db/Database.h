@@ -11,7 +11,9 @@
 // Thread affinity: a Connection and everything opened on it belong to the thread that uses
 // them; nothing here is shared between threads. Several connections (in one or several
 // processes) may use the same file: files use write-ahead logging, so readers never block
-// the writer and never see a half-committed transaction.
+// the writer and never see a half-committed transaction. The log's two files (-wal, -shm) are
+// left beside the file, the log emptied, when a writer closes: a reader that cannot write the
+// folder opens them read-only.
 #pragma once
 
 #include "platform/Variant.h"
@@ -84,7 +86,20 @@ public:
 
     std::int64_t LastInsertRowId() const noexcept;
 
+    // The file's data version as of the read transaction open now on this connection (a
+    // statement between its first row and its reset): it changes whenever anything was
+    // committed to the file since the last read transaction. 0 when none is open.
+    std::uint32_t DataVersion() const noexcept;
+
+    // Takes the file for this connection alone until it closes: nobody else reads or writes it
+    // meanwhile. A file another connection holds open is refused with 3045, without waiting.
+    void HoldExclusively();
+    // Copies the write-ahead log into the file and empties it; false when a reader kept part of
+    // it (the log then stays as it was).
+    bool EmptyLog();
+
 private:
+    friend class PreparedStatement;
     struct Cache;
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -127,6 +142,35 @@ private:
     Statement(sqlite3_stmt* stmt, std::shared_ptr<CachedStatement> cached);
     sqlite3_stmt* stmt_ = nullptr;
     std::shared_ptr<CachedStatement> cached_;  // null for a statement prepared for this use only
+};
+
+// A statement prepared once and kept by its owner for many runs (the lookups): bind, step, read
+// the columns as views of the engine's own bytes, reset. A view stays valid until the next step
+// or reset. Reading a row keeps one read transaction open on the connection until the reset,
+// so every statement run meanwhile on the connection reads the same committed state.
+// Finalised by its destructor; the connection must outlive it.
+class PreparedStatement {
+public:
+    PreparedStatement() = default;
+    PreparedStatement(Connection& connection, std::string_view sql);
+    ~PreparedStatement();
+    PreparedStatement(PreparedStatement&& other) noexcept;
+    PreparedStatement& operator=(PreparedStatement&& other) noexcept;
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    bool IsPrepared() const noexcept { return stmt_ != nullptr; }
+    void Bind(int index, double value);            // index from 1
+    void Bind(int index, std::string_view text);   // the text is copied
+    // The next row; false at the end. A failure resets the statement and throws the engine's number.
+    bool Step();
+    std::string_view ColumnView(int index) const noexcept; // text of a column; null reads ""
+    bool ColumnIsNull(int index) const noexcept;
+    double ColumnDouble(int index) const noexcept;
+    void Reset() noexcept;
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
 };
 
 // A transaction that rolls back unless committed. CommitAndBegin commits and opens the

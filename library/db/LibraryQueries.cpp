@@ -18,30 +18,31 @@ std::string NameColumn(int nameColumn) {
     return QuoteIdentifier("NAME" + std::to_string(nameColumn));
 }
 
+constexpr const char* kDataFormatSql = "SELECT DATAFORMAT FROM HEADERTABLE ORDER BY rowid LIMIT 1";
+constexpr const char* kRecordByToolSql =
+    "SELECT TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS, rowid FROM SFTABLE "
+    "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=? ORDER BY rowid LIMIT 1";
+constexpr const char* kRecordFirstToolSql =
+    "SELECT TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS, rowid FROM SFTABLE "
+    "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME, rowid LIMIT 1";
+
+int DataFormatOf(const Variant& value) {
+    return static_cast<int>(ToInt16(RoundHalfEven(FieldNumber(value))));
+}
+
 } // namespace
 
 std::optional<int> ReadDataFormat(Connection& connection) {
-    Statement st = connection.Query("SELECT DATAFORMAT FROM HEADERTABLE ORDER BY rowid LIMIT 1");
+    Statement st = connection.Query(kDataFormatSql);
     if (!st.Next()) return std::nullopt;
-    return static_cast<int>(ToInt16(RoundHalfEven(FieldNumber(st.Column(0)))));
+    return DataFormatOf(st.Column(0));
 }
 
 std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, double classIndex,
                                      double opIndex, std::string_view toolName) {
-    static constexpr const char* kColumns =
-        "SELECT TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS, rowid FROM SFTABLE ";
-    Statement st;
-    if (toolName.empty()) {
-        st = connection.Query(
-            std::string(kColumns) +
-                "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? ORDER BY TOOLNAME, rowid LIMIT 1",
-            {matIndex, classIndex, opIndex});
-    } else {
-        st = connection.Query(
-            std::string(kColumns) +
-                "WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=? ORDER BY rowid LIMIT 1",
-            {matIndex, classIndex, opIndex, std::string(toolName)});
-    }
+    Statement st = toolName.empty()
+                       ? connection.Query(kRecordFirstToolSql, {matIndex, classIndex, opIndex})
+                       : connection.Query(kRecordByToolSql, {matIndex, classIndex, opIndex, std::string(toolName)});
     if (!st.Next()) return std::nullopt;
     SFRecord record;
     record.toolName = st.ColumnText(0);
@@ -51,6 +52,47 @@ std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, do
     record.emillRatios = st.ColumnText(4);
     record.rowId = st.ColumnInt64(5);
     return record;
+}
+
+SFRecordFinder::SFRecordFinder(Connection& connection) : connection_(connection) {}
+
+bool SFRecordFinder::Find(double matIndex, double classIndex, double opIndex, std::string_view toolName,
+                          SFRecord& record, int& dataFormat) {
+    // Each statement is prepared when first needed and kept.
+    PreparedStatement& st = toolName.empty() ? firstTool_ : byTool_;
+    if (!st.IsPrepared()) st = PreparedStatement(connection_, toolName.empty() ? kRecordFirstToolSql : kRecordByToolSql);
+    st.Bind(1, matIndex);
+    st.Bind(2, classIndex);
+    st.Bind(3, opIndex);
+    if (!toolName.empty()) st.Bind(4, toolName);
+    struct Reset {
+        PreparedStatement& st;
+        ~Reset() { st.Reset(); }
+    } reset{st};
+    if (!st.Step()) return false;
+    // The record's read transaction is open: the flag read now is of the same committed state.
+    std::uint32_t version = connection_.DataVersion();
+    if (!formatKnown_ || version != formatVersion_) {
+        format_ = SFFormatBinary;
+        try {
+            // Prepared on first need: a library without HEADERTABLE reads binary.
+            if (!formatQuery_.IsPrepared()) formatQuery_ = PreparedStatement(connection_, kDataFormatSql);
+            if (formatQuery_.Step())
+                format_ = formatQuery_.ColumnIsNull(0) ? 0 : DataFormatOf(Variant(std::string(formatQuery_.ColumnView(0))));
+            formatQuery_.Reset();
+        } catch (...) {
+            formatQuery_.Reset();
+        }
+        formatKnown_ = true;
+        formatVersion_ = version;
+    }
+    dataFormat = format_;
+    record.toolName.assign(st.ColumnView(0));
+    record.texts.rowData.assign(st.ColumnView(1));
+    record.texts.colData.assign(st.ColumnView(2));
+    record.texts.sfData.assign(st.ColumnView(3));
+    record.emillRatios.assign(st.ColumnView(4));
+    return true;
 }
 
 std::vector<std::string> MaterialNameList(Connection& connection, int nameColumn, bool hideTemplate) {

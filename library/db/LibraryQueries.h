@@ -39,6 +39,34 @@ struct SFRecord {
 std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, double classIndex, double opIndex,
                                      std::string_view toolName);
 
+// The lookup's reads on one connection, prepared once and kept: the record of a material,
+// class, operation and tool, and the data-format flag of the same committed state. The flag is
+// read again only when something was committed to the file since it was last read (the file's
+// data version, checked in the record's own read transaction), so every answer is that of the
+// latest committed state, as if both were read on every call.
+//
+// Thread affinity: that of the connection, which must outlive the finder.
+class SFRecordFinder {
+public:
+    explicit SFRecordFinder(Connection& connection);
+
+    // Fills `record` (its texts' storage is reused from call to call) and `dataFormat`
+    // (ReadDataFormat, binary when HEADERTABLE has no row or cannot be read) and answers true;
+    // false when there is no such record (record and flag then say nothing). Tool "" selects
+    // the first tool in name order, as FindSFRecord.
+    bool Find(double matIndex, double classIndex, double opIndex, std::string_view toolName, SFRecord& record,
+              int& dataFormat);
+
+private:
+    Connection& connection_;
+    PreparedStatement byTool_;
+    PreparedStatement firstTool_;
+    PreparedStatement formatQuery_;
+    bool formatKnown_ = false;
+    std::uint32_t formatVersion_ = 0;
+    int format_ = 0;
+};
+
 // NAME<column> of every material in name order (column 1..4), optionally without the
 // template "1212"; null names read as "", names as stored (callers trim). Hiding the template
 // also drops rows whose NAME1 is null, as the comparison NAME1<>'1212' does.

@@ -82,6 +82,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
+void RemoveCompactionCopy(const std::string& path) {
+    const std::string folder = FilePath(path);
+    KillDatabaseFiles(folder + "compress.mdb");
+    KillFile(folder + "compress.ldb");
+}
+
 std::vector<EngineError> CompressDatabase(const std::string& path, Connection* mainConnection) {
     std::vector<EngineError> errors;
     const std::string folder = FilePath(path);
@@ -97,22 +103,23 @@ std::vector<EngineError> CompressDatabase(const std::string& path, Connection* m
         mainConnection->Close();
     }
 
-    KillDatabaseFiles(copy);
-    KillFile(folder + "compress.ldb");
+    // A copy left by an interrupted compaction is never taken for anything.
+    RemoveCompactionCopy(source);
 
+    // The file in use is only read, never switched out of write-ahead logging: whenever the
+    // compaction is interrupted, the file stays as a reader that cannot write expects it. The
+    // copy is made complete and in write-ahead logging before one rename puts it in place.
     bool compacted = false;
     try {
         Connection db = Connection::OpenFile(source, OpenMode::ReadWrite);
-        // Leaving write-ahead logging needs the only connection to the file; it also makes
-        // sure no log of the old file is left beside the copy that takes its name.
-        try {
-            Statement mode = db.Query("PRAGMA journal_mode=DELETE");
-            if (!mode.Next() || mode.ColumnText(0) == "wal") throw RuntimeError(ErrDbFileLocked);
-        } catch (const RuntimeError& e) {
-            if (e.Number() != ErrDbFileLocked && !IsLockConflict(e.Number())) throw;
-            throw RuntimeError(ErrDbFileLocked, "Could not use '" + source + "'; file already in use.");
-        }
+        db.HoldExclusively();
         db.Execute("VACUUM INTO ?", {copy});
+        Connection::OpenFile(copy, OpenMode::ReadWrite).Close();
+        // The log beside the file must be empty before another file takes the name: its
+        // frames would be read as pages of the copy.
+        if (!db.EmptyLog())
+            throw RuntimeError(ErrDbFileLocked, "Could not use '" + source + "'; file already in use.");
+        db.Close();
         compacted = true;
     } catch (const std::exception& e) {
         errors.push_back(ErrorOf(e));
@@ -125,13 +132,12 @@ std::vector<EngineError> CompressDatabase(const std::string& path, Connection* m
                               "Could not replace '" + source + "' by its compacted copy '" + copy + "'."});
         }
     }
-    // A copy left behind by a failed compaction must never be taken for the database.
-    KillDatabaseFiles(copy);
+    RemoveCompactionCopy(source);
 
-    // Back to write-ahead logging (the layer sets it on every read-write open), so servers
-    // keep reading while the editor writes; reopening the main connection read-write does it.
-    const bool reopenSetsLogging = !reopenPath.empty() && reopenMode == OpenMode::ReadWrite;
-    if (!reopenSetsLogging && IsRegularFile(source))
+    // Opened once read-write, the new file gets its log files (a reader that cannot write the
+    // folder needs them); reopening the main connection read-write does the same.
+    const bool reopenWrites = !reopenPath.empty() && reopenMode == OpenMode::ReadWrite;
+    if (!reopenWrites && IsRegularFile(source))
         IgnoreFailure([&] { Connection::OpenFile(source, OpenMode::ReadWrite); });
 
     if (!reopenPath.empty()) {

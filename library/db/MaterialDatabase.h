@@ -45,7 +45,8 @@ struct EngineError {
 };
 
 // Compacts folder + base name + ".mdb" of the path into folder + "compress.mdb" and puts the
-// copy in the file's place. Never throws: the failures of the engine are answered (empty when
+// copy in the file's place. Interrupted at any point (even killed), it leaves the file as it was
+// or the complete copy in its place, in write-ahead logging, readable by a read-only reader. Never throws: the failures of the engine are answered (empty when
 // the compaction succeeded), and a failed compaction leaves the database file as it was.
 //
 // The file must not be open elsewhere: a library still used by another connection (in this
@@ -53,6 +54,11 @@ struct EngineError {
 // is closed for the compaction and opened again afterwards, in its mode, whatever the outcome
 // (a failure to reopen is one more error answered, and the connection stays closed).
 std::vector<EngineError> CompressDatabase(const std::string& path, Connection* mainConnection = nullptr);
+
+// Removes what an interrupted compaction may have left in the folder of a library (the partial
+// copy compress.mdb with its log files, compress.ldb); never the library itself. The compaction
+// does it first, and the editor at start-up.
+void RemoveCompactionCopy(const std::string& libraryPath);
 
 // Asks (Yes/No, text 575, a blank, the path and "?") and on Yes compacts the file; then shows
 // text 576, or for each engine error text 577, CR, text 578, the error's number, CR and its

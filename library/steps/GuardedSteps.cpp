@@ -25,7 +25,7 @@ Procedure& Procedure::filter(Filter f) {
     return *this;
 }
 
-bool Procedure::step(const std::function<void()>& body) {
+bool Procedure::step(StepBody body) {
     if (left_) return false;
     for (;;) {
         // The error is built only when a step fails: steps run on every lookup and format.

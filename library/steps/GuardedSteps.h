@@ -17,6 +17,8 @@
 #include "platform/Error.h"
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <optional>
 #include <string>
 
@@ -42,6 +44,21 @@ private:
     TrapHandler previous_;
 };
 
+// A step's body, referred to while the step runs, never copied: steps run on every lookup, and
+// copying a lambda into a std::function may allocate.
+class StepBody {
+public:
+    template <class Body, class = std::enable_if_t<!std::is_same_v<std::decay_t<Body>, StepBody>>>
+    StepBody(Body&& body) noexcept // NOLINT: converts from any callable, as std::function does
+        : body_(const_cast<void*>(static_cast<const void*>(std::addressof(body)))),
+          call_([](void* b) { (*static_cast<std::remove_reference_t<Body>*>(b))(); }) {}
+    void operator()() const { call_(body_); }
+
+private:
+    void* body_;
+    void (*call_)(void*);
+};
+
 class Procedure {
 public:
     // A filter sees every failure before the handler (with the count of failures so far in
@@ -57,7 +74,7 @@ public:
 
     // Runs one step unless the procedure has been left. Answers true when the step ran to
     // its end (possibly after retries), false when it failed and was ignored or left.
-    bool step(const std::function<void()>& body);
+    bool step(StepBody body);
 
     bool left() const noexcept { return left_; }
 

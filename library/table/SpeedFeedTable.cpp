@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/VbNumbers.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -113,43 +114,12 @@ float BinaryValueAt(std::u32string_view chars, std::size_t n) noexcept {
 }
 
 BinaryColumn DecodeBinaryColumn(std::string_view stored) {
+    BinaryValueReader reader(stored);
     BinaryColumn column;
-    column.values.reserve(stored.size() / 4 + 1);
-    const auto* p = reinterpret_cast<const unsigned char*>(stored.data());
-    const std::size_t size = stored.size();
-    std::uint32_t bits = 0;
-    int k = 0;
-    bool valid = true;
-    for (std::size_t i = 0; i < size;) {
-        // UTF-8 straight to the code page's byte for the characters that stand for their own
-        // number (one byte, and U+00A0..U+00FF in two); the rest through the code page.
-        std::uint32_t byte = 0;
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            byte = b;
-            ++i;
-        } else if (b == 0xC3 && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
-            byte = 0xC0u | (p[i + 1] & 0x3Fu);
-            i += 2;
-        } else if (b == 0xC2 && i + 1 < size && p[i + 1] >= 0xA0 && p[i + 1] <= 0xBF) {
-            byte = p[i + 1];
-            i += 2;
-        } else if (auto c = CharToCp1252(NextUtf8Char(stored, i))) {
-            byte = *c;
-        } else {
-            valid = false; // the value of a group with a character outside the code page is 0
-        }
-        bits |= byte << (8 * k);
-        ++column.characters;
-        if (++k == 4) {
-            column.values.push_back(valid ? std::bit_cast<float>(bits) : 0.0f);
-            bits = 0;
-            k = 0;
-            valid = true;
-        }
-    }
-    // A last group cut short: its missing characters are zero bytes.
-    if (k > 0) column.values.push_back(valid ? std::bit_cast<float>(bits) : 0.0f);
+    column.characters = reader.Characters();
+    column.values.resize((column.characters + 3) / 4);
+    for (float& v : column.values)
+        v = reader.Next();
     return column;
 }
 
@@ -160,6 +130,43 @@ int BinaryCount(std::size_t characters) noexcept {
     if (whole > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
     return static_cast<int>(whole);
+}
+
+std::size_t BinaryValueReader::Characters() const noexcept {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text_.size(); ++characters)
+        NextUtf8Char(text_, i);
+    return characters;
+}
+
+float BinaryValueReader::Next() noexcept {
+    // As GroupValue: missing characters are zero bytes; one outside the code page makes it 0.
+    std::uint32_t bits = 0;
+    bool valid = true;
+    for (int k = 0; k < 4 && at_ < text_.size(); ++k) {
+        int byte = Cp1252ByteOf(NextUtf8Char(text_, at_));
+        if (byte < 0) valid = false;
+        else bits |= static_cast<std::uint32_t>(byte) << (8 * k);
+    }
+    return valid ? std::bit_cast<float>(bits) : 0.0f;
+}
+
+std::size_t TextPartReader::Count() const noexcept {
+    if (text_.empty()) return 0;
+    return 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\t'));
+}
+
+bool TextPartReader::Next(std::string_view& part) noexcept {
+    if (done_) return false;
+    std::size_t tab = text_.find('\t', at_);
+    if (tab == std::string_view::npos) {
+        part = text_.substr(at_);
+        done_ = true;
+        return true;
+    }
+    part = text_.substr(at_, tab - at_);
+    at_ = tab + 1;
+    return true;
 }
 
 std::vector<std::string_view> TextParts(std::string_view stored) {
@@ -177,8 +184,20 @@ std::vector<std::string_view> TextParts(std::string_view stored) {
     }
 }
 
+// A part that begins as a decimal number (not "inf" or "nan", which the leading-number rule
+// does not read): read whole by from_chars, it reads as the rule reads it.
+static bool BeginsAsDecimal(std::string_view part) noexcept {
+    std::size_t i = !part.empty() && part[0] == '-' ? 1 : 0;
+    return i < part.size() && ((part[i] >= '0' && part[i] <= '9') || part[i] == '.');
+}
+
 float TextPartValue(std::string_view part) noexcept {
-    double v = Val(part);
+    // Plain decimal text read whole reads as the leading-number rule reads it; anything else
+    // (blanks, "&H", a "D" exponent, trailing text) takes the rule itself.
+    double v = 0;
+    auto read = BeginsAsDecimal(part) ? std::from_chars(part.data(), part.data() + part.size(), v)
+                                      : std::from_chars_result{part.data(), std::errc::invalid_argument};
+    if (read.ec != std::errc() || read.ptr != part.data() + part.size()) v = Val(part);
     if (std::isnan(v)) return 0;
     if (std::fabs(v) > std::numeric_limits<float>::max()) {
         // Beyond single range: the caller sees infinity and reports the overflow.
@@ -207,6 +226,25 @@ std::vector<EMillRatio> ParseEMillRatios(std::string_view text) {
         start = end + 1;
     }
     return rows;
+}
+
+bool EMillRatioReader::Next(std::string_view& part) noexcept {
+    if (done_) return false;
+    for (std::size_t i = at_; i < text_.size(); ++i) {
+        if (text_[i] == '\t') {
+            part = text_.substr(at_, i - at_);
+            at_ = i + 1;
+            return true;
+        }
+        if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') {
+            part = text_.substr(at_, i - at_);
+            at_ = i + 2;
+            return true;
+        }
+    }
+    part = text_.substr(at_);
+    done_ = true;
+    return true;
 }
 
 std::string FormatEMillRatios(const std::vector<EMillRatio>& rows) {

@@ -60,9 +60,43 @@ float BinaryValueAt(std::u32string_view chars, std::size_t n) noexcept;
 // The number of binary values: length / 4 rounded to whole, halves to even (6 -> 2, 10 -> 2, 14 -> 4).
 int BinaryCount(std::size_t characters) noexcept;
 
-// A binary column decoded in one pass: the value of every group of 4 characters in order (a
-// last shorter group completed with zero bytes), so that At(n) answers what BinaryValueAt of
-// BinaryChars does, without building the characters first.
+// The values of a binary column read in order straight from its UTF-8 text (no wide copy):
+// the same values as BinaryValueAt(BinaryChars(text), 0, 1, ...). The text must outlive the reader.
+class BinaryValueReader {
+public:
+    explicit BinaryValueReader(std::string_view utf8) noexcept : text_(utf8) {}
+    // BinaryCount of the column's characters (counted on each call: the cells need no count).
+    int Count() const noexcept { return BinaryCount(Characters()); }
+    // The number of characters of the column.
+    std::size_t Characters() const noexcept;
+    // The next value; a group cut short reads its missing characters as zero bytes, and past the
+    // end every value is 0.
+    float Next() noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0; // byte position of the next character
+};
+
+// The parts of a text column read in order (no list of parts is built). The text must outlive
+// the reader.
+class TextPartReader {
+public:
+    explicit TextPartReader(std::string_view stored) noexcept : text_(stored), done_(stored.empty()) {}
+    // As TextParts(stored).size() (counted on each call: the cells need no count).
+    std::size_t Count() const noexcept;
+    // The next part; false when every part has been read.
+    bool Next(std::string_view& part) noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool done_ = false;
+};
+
+// A binary column decoded whole: the value of every group of 4 characters in order (a last
+// shorter group completed with zero bytes), so that At(n) answers what BinaryValueAt of
+// BinaryChars does, without building the characters first (BinaryValueReader's values).
 struct BinaryColumn {
     std::vector<float> values;
     std::size_t characters = 0;
@@ -83,6 +117,21 @@ struct EMillRatio {
     std::string ratio;
 };
 std::vector<EMillRatio> ParseEMillRatios(std::string_view text);
+// The parts of a ratio text as the lookup reads them: every CR LF taken as a TAB, then split
+// at TABs (depth 2k, ratio 2k + 1), read in order as far as the lookup needs them. The text
+// must outlive the reader.
+class EMillRatioReader {
+public:
+    explicit EMillRatioReader(std::string_view text) noexcept : text_(text), done_(text.empty()) {}
+    // The next part; false when every part has been read.
+    bool Next(std::string_view& part) noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool done_ = false;
+};
+
 std::string FormatEMillRatios(const std::vector<EMillRatio>& rows);
 
 } // namespace zb

@@ -1,8 +1,8 @@
 // The editor's start-up in the main window's load: the order of its steps, the command-line
 // switches in any letter case, the tab the "/GANTREL" selection opens, the ends without
 // settings or language file, the single running editor (a second start brings the first to
-// the front and ends; a restart takes over; a socket left by a crashed run is replaced) and the
-// clean-up of files of older installations.
+// the front and ends; a restart takes over; a socket left by a crashed run is replaced), the
+// clean-up of files of older installations and of an interrupted compaction.
 #include "tests/editor/EditorAppSupport.h"
 
 #include "editor/dde/CommandSocket.h"
@@ -305,6 +305,19 @@ private slots:
         QVERIFY(restarted->Channel()->IsListening());
         QCOMPARE(SendCommand(path, "nothing"), std::optional<int>(0));
         QVERIFY(script.Unexpected().isEmpty());
+    }
+
+    // What an interrupted compaction left beside the library is removed at the next start.
+    void leftoversOfAnInterruptedCompactionRemoved() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        const std::string data = setup.data.toStdString();
+        for (const char* name : {"compress.mdb", "compress.mdb-journal", "compress.ldb"})
+            fx.root.Write("data/" + std::string(name), "partial");
+        QVERIFY(setup.Start());
+        for (const char* name : {"compress.mdb", "compress.mdb-journal", "compress.ldb"})
+            QVERIFY2(!std::filesystem::exists(data + name), name);
+        QVERIFY(std::filesystem::exists(setup.library.toStdString()));
     }
 
     void systemUpgradeCleanUp_data() {

@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zb;
 
@@ -144,6 +150,98 @@ TEST(MaterialDatabase, FailedCompactionLeavesTheFileAsItWas) {
     ASSERT_EQ(errors.size(), 1u);
     auto c = lib.Open();
     EXPECT_EQ(MaterialNameList(c, 1, false).size(), 3u);
+}
+
+// The journal mode stored in a library file's header: 2 for write-ahead logging.
+int HeaderJournalMode(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    in.read(header, sizeof header);
+    return header[18] == header[19] ? header[18] : -1;
+}
+
+// A compaction killed at any point leaves a library that a read-only reader (the server)
+// reads at once: the file as it was or the complete copy in its place, never a file left in
+// rollback mode (where the next writer's switch back can leave a journal only a writer can
+// undo), and what the killed run left behind is gone after the next compaction.
+TEST(MaterialDatabase, CompactionKilledAtRandomPointsLeavesTheLibraryReadable) {
+    zbtest::LibraryFixture lib;
+    const int kMaterials = 1500;
+    {
+        auto c = lib.Open();
+        c.Execute("INSERT INTO HEADERTABLE VALUES (0)");
+        AddMaterials(c, Range(1, 2 * kMaterials));
+        Transaction t(c);
+        for (int m = 1; m <= 300; ++m)
+            zbtest::AddTableRow(c, m, 1, 11, "HSS", EncodeValues({0.5f}, 0), EncodeValues({0, 0, 0}, 0),
+                                EncodeValues({float(m), 0.01f, 3}, 0), std::string(200, 'x'));
+        t.Commit();
+        c.Execute("DELETE FROM MATTABLE WHERE MATINDEX>?", {kMaterials});
+    }
+    auto readable = [&](std::string& why) {
+        try {
+            auto reader = lib.Open(OpenMode::ReadOnly);
+            if (MaterialNameList(reader, 1, false).size() != static_cast<std::size_t>(kMaterials)) {
+                why = "wrong material count";
+                return false;
+            }
+            auto record = FindSFRecord(reader, 300, 1, 11, "HSS");
+            SpeedFeedTable table;
+            if (!record || (LoadSFData(record->texts, table), table.Cell[1][1] != 300.0f)) {
+                why = "table 300 not read back";
+                return false;
+            }
+            return true;
+        } catch (const std::exception& e) {
+            why = e.what();
+            return false;
+        }
+    };
+
+    // How long one compaction takes here, to spread the kills over it.
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(CompressDatabase(lib.Path()).empty());
+    auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<long> at(0, std::max<long>(2000, span.count() * 3 / 2));
+
+    int killedWhileRunning = 0;
+    for (int run = 0; run < 80; ++run) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto errors = CompressDatabase(lib.Path());
+            ::_exit(errors.empty() ? 0 : 1);
+        }
+        ::usleep(static_cast<useconds_t>(at(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFSIGNALED(status)) ++killedWhileRunning;
+        else EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+        std::string why;
+        EXPECT_TRUE(readable(why)) << "run " << run << ": " << why;
+        EXPECT_EQ(HeaderJournalMode(lib.Path()), 2) << "run " << run;
+        EXPECT_FALSE(PathExists(lib.Path() + "-journal")) << "run " << run;
+    }
+    EXPECT_GT(killedWhileRunning, 20);
+
+    // The next compaction removes what a killed one left and succeeds.
+    EXPECT_TRUE(CompressDatabase(lib.Path()).empty());
+    for (const char* left : {"compress.mdb", "compress.mdb-wal", "compress.mdb-shm", "compress.mdb-journal"})
+        EXPECT_FALSE(PathExists(lib.Root().Path() + left)) << left;
+    std::string why;
+    EXPECT_TRUE(readable(why)) << why;
+}
+
+TEST(MaterialDatabase, RemoveCompactionCopyTakesOnlyWhatACompactionLeaves) {
+    zbtest::LibraryFixture lib;
+    for (const char* name : {"compress.mdb", "compress.mdb-journal", "compress.mdb-wal", "compress.ldb"})
+        lib.Root().Write(name, "partial");
+    RemoveCompactionCopy(lib.Path());
+    for (const char* name : {"compress.mdb", "compress.mdb-journal", "compress.mdb-wal", "compress.ldb"})
+        EXPECT_FALSE(PathExists(lib.Root().Path() + name)) << name;
+    EXPECT_TRUE(PathExists(lib.Path()));
 }
 
 TEST(MaterialDatabase, RepairReportsAMissingFileAndStillOffersTheOther) {

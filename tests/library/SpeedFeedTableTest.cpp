@@ -3,6 +3,7 @@
 #include "library/numbers/NumberFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/VbNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,54 @@ TEST(SpeedFeedTable, TextPartsAndTheLeadingNumberRule) {
     EXPECT_TRUE(std::isinf(TextPartValue("1E50")));
 }
 
+// The readers that decode in order straight from the stored text answer exactly what the
+// wide-character primitives answer, malformed and short texts included.
+TEST(SpeedFeedTable, SequentialReadersAgreeWithThePrimitives) {
+    std::string several = EncodeValues({1.0f, -0.5f, 0.008f, 3e7f, 0.0f, 1e-5f}, SFFormatBinary);
+    const std::string binaryCases[] = {
+        "",
+        several,
+        several.substr(0, several.size() - 1), // last group cut short
+        several + "\xC2",                     // a malformed final byte
+        "\xE2\x82\xAC\x01\x02?\xFF\xFEzz",         // euro sign, then bytes that are not UTF-8
+        "\xC2\x80\xC2\x81" "AB",              // U+0080 (outside the code page) and U+0081
+        "\xF0\x9F\x98\x80" "abc" "\xED\xA0\x80" "x", // beyond the code page, a surrogate
+        "abcdefghij",                           // 10 characters: 2 values, halves to even
+    };
+    for (const std::string& text : binaryCases) {
+        std::u32string chars = BinaryChars(text);
+        BinaryValueReader reader(text);
+        EXPECT_EQ(reader.Count(), BinaryCount(chars.size())) << text;
+        for (std::size_t n = 0; n < chars.size() / 4 + 3; ++n) {
+            float expected = BinaryValueAt(chars, n), got = reader.Next();
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected)) << text << " " << n;
+        }
+    }
+    for (std::string_view text : {"", "5", "1\t\t2\t", "\t", "0.5\t1\t2"}) {
+        std::vector<std::string_view> parts = TextParts(text), read;
+        TextPartReader reader(text);
+        EXPECT_EQ(reader.Count(), parts.size()) << text;
+        std::string_view part;
+        while (reader.Next(part))
+            read.push_back(part);
+        EXPECT_EQ(read, parts) << text;
+    }
+}
+
+// Plain decimal parts are read directly; they must read exactly as the leading-number rule.
+TEST(SpeedFeedTable, TextPartsReadAsTheLeadingNumberRule) {
+    for (std::string_view part : {"0.5", "-.5", "5.", "-0", "1e5", "1E-05", "1e+05", "0.00345", "00012",
+                                  "123456789012345678901234567890", "-inf", "inf", "nan", "1.5.5", "1d5",
+                                  " 1 2.5x", "&H10", "1e400", "1e50", "+5", "--5", "1e", "0x1p3", ".", "-", "", "-.", "5e+", "1E5x", ".e5", "0x10"}) {
+        double rule = Val(part);
+        float expected = std::isnan(rule) ? 0.0f
+                         : std::fabs(rule) > std::numeric_limits<float>::max()
+                             ? (rule < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity())
+                             : static_cast<float>(rule);
+        EXPECT_EQ(Bits(TextPartValue(part)), Bits(expected)) << part;
+    }
+}
+
 TEST(SpeedFeedTable, EMillRatiosText) {
     auto rows = ParseEMillRatios("100\t80\r\n150\t100");
     ASSERT_EQ(rows.size(), 2u);
@@ -200,4 +249,24 @@ TEST(SpeedFeedTable, EMillRatiosText) {
     EXPECT_EQ(gaps[1].depth, "");
     EXPECT_EQ(FormatEMillRatios(rows), "100\t80\r\n150\t100");
     EXPECT_EQ(FormatEMillRatios(gaps), "50\t\r\n\t90");
+}
+
+TEST(SpeedFeedTable, EMillRatioReaderTakesEveryCrLfAsATab) {
+    using Parts = std::vector<std::string_view>;
+    const std::pair<std::string_view, Parts> cases[] = {
+        {"", {}},
+        {"100\t80\r\n150\t100", {"100", "80", "150", "100"}},
+        {"100\t80\r\n", {"100", "80", ""}},
+        {"1\r2\n3\r\r\n4", {"1\r2\n3\r", "4"}}, // a lone CR or LF is part of the text
+        {"\r\n\r\n", {"", "", ""}},
+        {"50\t\t7", {"50", "", "7"}},
+    };
+    for (const auto& [text, parts] : cases) {
+        Parts read;
+        EMillRatioReader reader(text);
+        std::string_view part;
+        while (reader.Next(part))
+            read.push_back(part);
+        EXPECT_EQ(read, parts) << text;
+    }
 }

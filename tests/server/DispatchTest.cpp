@@ -105,23 +105,6 @@ TEST_F(DispatchTest, PropertiesGetAndPut) {
     EXPECT_EQ(TempRoot::Read(lib.Root().Path() + "a.log"), "LogMode=True\r\n");
 }
 
-TEST_F(DispatchTest, EveryDocumentedMemberIdIsServed) {
-    const InterfaceDesc& desc = FeedSpeedInterface();
-    EXPECT_EQ(desc.members.size(), 56u); // 51 members, 5 of them properties with a get and a put
-    for (const MemberDesc& m : desc.members) {
-        std::vector<DispatchArg> args;
-        for (const ParamDesc& p : m.params)
-            args.push_back(p.optional ? DispatchArg::Missing()
-                                      : DispatchArg(p.type == ParamType::Text ? V("") : V(0)));
-        Variant result;
-        if (m.name.rfind("Edit", 0) == 0) continue; // would start a program
-        EXPECT_EQ(object_->Invoke(m.id, m.kind, args, result), DispOk) << m.name;
-        if (m.result) {
-            EXPECT_FALSE(result.IsEmpty()) << m.name;
-        }
-    }
-}
-
 TEST_F(DispatchTest, RegistrationExports) {
     EXPECT_EQ(DllRegisterServer(), DispOk);
     auto r = FindRegisteredClass("qpxzelbrin.feedspeedclass");

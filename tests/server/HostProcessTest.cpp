@@ -47,6 +47,7 @@ TEST_F(ServerTest, HostProcessCallsTheRegisteredLibraryThroughTheCInterface) {
     EXPECT_EQ(out["load"], "0");
     EXPECT_EQ(out["create"], "0");
     EXPECT_EQ(out["unload_before"], "1");
+    EXPECT_EQ(out["enum"], "36,0,11"); // members, mismatches with the header, FSOp_Drill
     EXPECT_EQ(out["unload_alive"], "0");
     EXPECT_EQ(out["MaterialIndex"], "0,2,1"); // status, 16-bit integer, 1
     EXPECT_EQ(out["id"], "0,0x60030028");

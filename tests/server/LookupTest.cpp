@@ -113,6 +113,20 @@ TEST_F(LookupTest, AxialDepthRatiosScaleThePeripheralFeed) {
     EXPECT_DOUBLE_EQ(feedIPT, feed * 0.6f);
 }
 
+TEST_F(LookupTest, ADamagedRatioTextOfAMillionPairsIsWalkedToItsEnd) {
+    // Read in one pass: replacing each CR LF in place once made this one lookup take 38 s.
+    std::string ratios;
+    for (int depth = 1; depth < 1000000; ++depth)
+        ratios += std::to_string(depth) + "\t90\r\n";
+    ratios += "1000000\t50";
+    AddTable(1, 1, 9, "HSS", {0.1f}, {0.5f, 0}, {400, 0.004f}, ratios);
+    Create();
+    // Beyond the deepest pair: its ratio applies.
+    EXPECT_DOUBLE_EQ(All(V(1), V(1), 9, "HSS", V(0.1), V(0.5), V(1e9)).d2, double(0.004f) * 0.5f);
+    // Within the first pair: its ratio.
+    EXPECT_DOUBLE_EQ(All(V(1), V(1), 9, "HSS", V(0.1), V(0.5), V(0.005)).d2, double(0.004f) * 0.9f);
+}
+
 TEST_F(LookupTest, ToolChoiceAndMissingTables) {
     AddTable(1, 1, 11, "HSS", {1}, {}, {80, 0.01f, 3});
     AddTable(1, 1, 11, "CARBIDE", {1}, {}, {250, 0.008f, 4});

@@ -98,6 +98,14 @@ private:
     int format_ = 0;
 };
 
+// The speed a 1/2" drill lookup answers for material 1, class 1 (tool "" is the first tool).
+inline double DrillSpeed(zb::FeedSpeedClass& fs, const std::string& tool = "") {
+    double speed = -1, feed = -1, peck = -1;
+    fs.GetSFData_Drill(zb::Variant(std::int32_t(1)), zb::Variant(std::int32_t(1)), zb::Variant(std::int32_t(11)),
+                       tool, zb::Variant(0.5), speed, feed, peck);
+    return speed;
+}
+
 inline zb::Variant V(int v) {
     return zb::Variant(static_cast<std::int32_t>(v));
 }

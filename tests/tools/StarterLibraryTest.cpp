@@ -10,6 +10,7 @@
 #include "CitedRanges.h"
 #include "StarterTables.h"
 
+#include "../fixtures/Shell.h"
 #include "../fixtures/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include <sys/wait.h>
 
 using namespace zb;
+using zbtest::Quoted;
+using zbtest::Shell;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,29 +35,6 @@ namespace {
 const std::string kData = std::string(ZELBRIN_STAGE_DIR) + "/data/";
 const std::string kProgram = std::string(ZELBRIN_STAGE_DIR) + "/program/";
 const std::string kSources = std::string(ZELBRIN_SOURCE_DIR) + "/data/";
-
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-// Runs a command line through the shell, standard error joined to the output.
-Output Shell(const std::string& command) {
-    Output out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.text.append(buf, n);
-    int status = ::pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 // Lines of a source that carry content (no comments, no blank lines).
 int ContentLineCount(const std::string& path) {

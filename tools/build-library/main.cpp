@@ -103,8 +103,11 @@ public:
     const std::string& Path() const { return building_; }
     void Commit() {
         fs::rename(building_, target_);
-        for (const char* suffix : {"-wal", "-shm"})
+        // The log files (left beside a file by its writer) belong to the file they were made for.
+        for (const char* suffix : {"-wal", "-shm"}) {
             fs::remove(target_ + suffix);
+            fs::remove(building_ + suffix);
+        }
     }
 
 private:

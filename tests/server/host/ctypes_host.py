@@ -42,6 +42,31 @@ args = (Variant * 2)(Variant(ZFS_VT_R8, 0, 9.0, None, 0, 0), Variant(ZFS_VT_STR,
 assert lib.zfs_invoke(ctypes.byref(result), obj, 0x6003000C, ZFS_METHOD, args, 2) == 0
 assert result.type == ZFS_VT_I2 and result.integer == 2, (result.type, result.integer)
 
+# The type library's enumeration QPXFSOpNumber, read by name at run time as documented.
+DOCUMENTED_OPERATIONS = [
+    ("FSOp_TurnSinglePoint", 1), ("FSOp_FormAndGroove", 2), ("FSOp_CutoffAndThinGroove", 3),
+    ("FSOp_SinglePointThread", 4), ("FSOp_HollowMill", 5), ("FSOp_FaceMill", 6), ("FSOp_SlabMill", 7),
+    ("FSOp_SideAndSlotMill", 8), ("FSOp_EndMillPeripheral", 9), ("FSOp_EndMillSlot", 10), ("FSOp_Drill", 11),
+    ("FSOp_GunDrill", 14), ("FSOp_ThreadDie", 15), ("FSOp_RoughReam", 16), ("FSOp_FinishReam", 17),
+    ("FSOp_Bore", 18), ("FSOp_Trepan", 19), ("FSOp_Tap", 20), ("FSOp_Broach", 21), ("FSOp_GearHobb", 22),
+    ("FSOp_GearShape", 24), ("FSOp_GearShave", 25), ("FSOp_CounterBoreSpotFace", 26),
+    ("FSOp_RollerBurnish", 27), ("FSOp_ReciprocalSurfaceGrind", 29), ("FSOp_CylindricalGrind", 31),
+    ("FSOp_BandSaw", 32), ("FSOp_CircularSaw", 33), ("FSOp_Lapp", 34), ("FSOp_Hone", 35),
+    ("FSOp_RotarySurfaceGrind", 37), ("FSOp_CenterlessThruFeedGrind", 38), ("FSOp_LaserCut", 40),
+    ("FSOp_PlasmaCut", 41), ("FSOp_OxyfuelCut", 42), ("FSOp_WaterjetCut", 43)]
+lib.zfs_enum_member.argtypes = [ctypes.POINTER(ctypes.c_void_p), ctypes.POINTER(ctypes.c_int32), ctypes.c_char_p,
+                                ctypes.c_int32]
+lib.zfs_enum_value.argtypes = [ctypes.POINTER(ctypes.c_int32), ctypes.c_char_p, ctypes.c_char_p]
+lib.zfs_free_string.argtypes = [ctypes.c_void_p]
+published = []
+name = ctypes.c_void_p()
+while lib.zfs_enum_member(ctypes.byref(name), ctypes.byref(value), b"QPXFSOpNumber", len(published)) == 0:
+    published.append((ctypes.string_at(name).decode(), value.value))
+    lib.zfs_free_string(name)
+assert published == DOCUMENTED_OPERATIONS, published
+assert lib.zfs_enum_value(ctypes.byref(value), b"QPXFSOpNumber", b"fsop_hone") == 0 and value.value == 35
+assert lib.zfs_enum_value(ctypes.byref(value), b"QPXFSOpNumber", b"FSOp_Nothing") == 1
+
 assert lib.zfs_invoke_by_name(ctypes.byref(result), obj, b"Nope", ZFS_METHOD, None, 0) == 1
 assert lib.zfs_last_error(None) == 1
 lib.zfs_release(obj)

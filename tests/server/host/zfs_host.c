@@ -21,6 +21,20 @@ typedef void (*clear_fn)(zfs_variant *);
 typedef int32_t (*last_error_fn)(char **);
 typedef void (*free_fn)(char *);
 typedef int (*unload_fn)(void);
+typedef int (*enum_value_fn)(int32_t *, const char *, const char *);
+typedef int (*enum_member_fn)(char **, int32_t *, const char *, int32_t);
+
+/* The header's operation constants in the enumeration's order. */
+static const int kOperations[] = {
+    ZFS_FSOp_TurnSinglePoint, ZFS_FSOp_FormAndGroove, ZFS_FSOp_CutoffAndThinGroove, ZFS_FSOp_SinglePointThread,
+    ZFS_FSOp_HollowMill, ZFS_FSOp_FaceMill, ZFS_FSOp_SlabMill, ZFS_FSOp_SideAndSlotMill,
+    ZFS_FSOp_EndMillPeripheral, ZFS_FSOp_EndMillSlot, ZFS_FSOp_Drill, ZFS_FSOp_GunDrill, ZFS_FSOp_ThreadDie,
+    ZFS_FSOp_RoughReam, ZFS_FSOp_FinishReam, ZFS_FSOp_Bore, ZFS_FSOp_Trepan, ZFS_FSOp_Tap, ZFS_FSOp_Broach,
+    ZFS_FSOp_GearHobb, ZFS_FSOp_GearShape, ZFS_FSOp_GearShave, ZFS_FSOp_CounterBoreSpotFace,
+    ZFS_FSOp_RollerBurnish, ZFS_FSOp_ReciprocalSurfaceGrind, ZFS_FSOp_CylindricalGrind, ZFS_FSOp_BandSaw,
+    ZFS_FSOp_CircularSaw, ZFS_FSOp_Lapp, ZFS_FSOp_Hone, ZFS_FSOp_RotarySurfaceGrind,
+    ZFS_FSOp_CenterlessThruFeedGrind, ZFS_FSOp_LaserCut, ZFS_FSOp_PlasmaCut, ZFS_FSOp_OxyfuelCut,
+    ZFS_FSOp_WaterjetCut};
 
 static zfs_variant Number(double v) {
     zfs_variant x;
@@ -74,6 +88,21 @@ int main(int argc, char **argv) {
         LOAD(last_error_fn, zfs_last_error)
         LOAD(free_fn, zfs_free_string)
         LOAD(unload_fn, DllCanUnloadNow)
+        LOAD(enum_value_fn, zfs_enum_value)
+        LOAD(enum_member_fn, zfs_enum_member)
+
+        /* The header's constants against the type library's enumeration, member by member. */
+        {
+            int32_t n, value = 0, byName = 0, mismatches = 0;
+            int count = (int)(sizeof kOperations / sizeof kOperations[0]);
+            for (n = 0; zfs_enum_member(&text, &value, "QPXFSOpNumber", n) == 0; ++n) {
+                if (n >= count || value != kOperations[n]) ++mismatches;
+                if (zfs_enum_value(&byName, "qpxfsopnumber", text) != 0 || byName != value) ++mismatches;
+                zfs_free_string(text);
+                text = NULL;
+            }
+            printf("enum=%d,%d,%d\n", (int)n, (int)mismatches, ZFS_FSOp_Drill);
+        }
 
         printf("unload_before=%d\n", DllCanUnloadNow());
         status = zfs_create(&object);
