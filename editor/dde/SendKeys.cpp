@@ -1,13 +1,14 @@
 #include "editor/dde/SendKeys.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-#include <deque>
 #include <map>
 
 // The entry through which the window system hands a key stroke to the application: shortcuts,
@@ -173,28 +174,39 @@ std::optional<std::vector<KeyStroke>> ParseSendKeys(const QString& text) {
 
 namespace {
 
-// Delivers queued strokes one posted event at a time, so that a stroke which opens a waiting
-// window finds the following strokes delivered inside that window's wait, as typed keys are.
+// Delivers the strokes one at a time, each in an event of its own. The next stroke's event is
+// posted before a stroke is delivered, so when the stroke opens a waiting window the rest
+// arrive during that window's wait, as typed keys would.
 class StrokeSender : public QObject {
 public:
     StrokeSender(std::vector<KeyStroke> strokes, QWidget* fallback)
         : strokes_(std::move(strokes)), fallback_(fallback) {}
 
     void Run() {
-        for (std::size_t n = 0; n < strokes_.size(); ++n)
-            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         QEventLoop loop;
         loop_ = &loop;
-        if (delivered_ < strokes_.size()) loop.exec();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        loop.exec();
         loop_ = nullptr;
     }
 
 protected:
     bool event(QEvent* e) override {
         if (e->type() != QEvent::User) return QObject::event(e);
-        // A stroke that opens a waiting window sees the next ones delivered during its wait.
-        const KeyStroke stroke = strokes_[next_++];
         QPointer<QWindow> target = Target();
+        if (!target) {
+            // The window that had the keys is disabled and the one it waits for is not shown yet.
+            if (!waiting_.isValid()) waiting_.start();
+            if (waiting_.elapsed() < 5000) {
+                QTimer::singleShot(10, this,
+                                   [this] { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); });
+                return true;
+            }
+            target = QGuiApplication::focusWindow();
+        }
+        waiting_.invalidate();
+        const KeyStroke stroke = strokes_[next_++];
+        if (next_ < strokes_.size()) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         if (target) qt_handleKeyEvent(target, QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.text);
         if (target) qt_handleKeyEvent(target, QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text);
         if (++delivered_ == strokes_.size() && loop_) loop_->quit();
@@ -202,17 +214,33 @@ protected:
     }
 
 private:
+    static QWidget* WidgetOf(QWindow* window) {
+        if (!window) return nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window) return top;
+        return nullptr;
+    }
+
+    // The window the keys go to: the one with the keyboard focus while it takes input; while
+    // it is disabled (it waits for a window it opened), the window shown for the wait.
     QWindow* Target() const {
-        if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
-        if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle())
-            return active->windowHandle();
-        return fallback_ ? fallback_->window()->windowHandle() : nullptr;
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (!focus && QApplication::activeWindow()) focus = QApplication::activeWindow()->windowHandle();
+        if (!focus && fallback_) focus = fallback_->window()->windowHandle();
+        QWidget* widget = WidgetOf(focus);
+        if (!widget || widget->isEnabled()) return focus;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != widget && top->isVisible() && top->isEnabled() && top->windowType() == Qt::Dialog &&
+                top->windowHandle())
+                return top->windowHandle();
+        return nullptr;
     }
 
     std::vector<KeyStroke> strokes_;
     QPointer<QWidget> fallback_;
     std::size_t next_ = 0;
     std::size_t delivered_ = 0;
+    QElapsedTimer waiting_;
     QEventLoop* loop_ = nullptr;
 };
 

@@ -13,9 +13,11 @@
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/steps/Messages.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,6 +48,7 @@ EditorFixture::EditorFixture() {
     zb::ResetErrorTrapMemory();
     zb::ResetBusyTable();
     zb::DebugModeFlag = false;
+    zb::SetDebugTraceHandler({});
     zb::EscapeFlag = false;
     zb::PromptResult = 0;
     zb::SetEndProgramHook([this](int code) { ended << QString::number(code); });
@@ -63,6 +66,7 @@ EditorFixture::~EditorFixture() {
         QTest::qFail(qPrintable("unexpected questions: " + unscripted.Unexpected().join("; ")), __FILE__,
                      __LINE__);
     zb::SetEndProgramHook({});
+    zb::SetDebugTraceHandler({});
     zb::SetTrapClock({});
     zb::RemoveEditorServices();
     zb::ShowNormalPointer();
@@ -73,6 +77,22 @@ QString EditorFixture::ReadLog() const {
     QFile f(working + "zelbrin.log");
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList PdfLines(const QString& pdf) {
+    QStringList lines;
+    for (QString line : PdfText(pdf).split('\n')) {
+        line = line.simplified();
+        if (!line.isEmpty()) lines << line;
+    }
+    return lines;
 }
 
 QWidget* FindWindow(const QString& objectName) {

@@ -67,8 +67,7 @@ int Send(const std::string& service, const std::string& command, int timeoutMs) 
         std::cerr << "zelbrin-dde: " << zdde_last_message() << "\n";
         return 1;
     case ZDDE_INVALID_ARGUMENT:
-        std::cerr << "zelbrin-dde: " << zdde_last_message() << "\n";
-        return 2;
+        return Usage(zdde_last_message());
     default:
         std::cerr << "zelbrin-dde: " << zdde_last_message() << "\n";
         return 3;
