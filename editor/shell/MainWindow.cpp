@@ -88,19 +88,6 @@ bool EnabledOn(Enabling rule, int tab) {
     return false;
 }
 
-// The placeholder page of a tab whose work comes in a later version.
-QWidget* PlaceholderPage(const char* objectName, const QString& text) {
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(objectName));
-    auto* label = new QLabel(text, page);
-    label->setObjectName(QLatin1String(objectName) + QStringLiteral("Notice"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(label);
-    return page;
-}
-
 } // namespace
 
 // One row of the command table.
@@ -412,15 +399,15 @@ void MaterialLibraryForm::SetCaptions() {
         int tip;
     };
     const Texts more[] = {
-        {"ID_FileMenu", 967, 0},       {"ID_EditMenu", 968, 0},        {"ID_Help", 969, 0},
-        {"ID_New", 971, 988},          {"ID_Copy", 972, 989},          {"ID_Paste", 973, 990},
-        {"ID_AddTool", 974, 991},      {"ID_DeleteTool", 975, 992},    {"ID_AddClass", 976, 993},
-        {"ID_DeleteClass", 977, 994},  {"ID_AxialDocTable", 978, 995}, {"ID_GlobalChange", 979, 996},
-        {"ID_InsertRow", 980, 0},      {"ID_DeleteRow", 981, 0},       {"ID_InsertColumn", 982, 0},
-        {"ID_DeleteColumn", 983, 0},   {"ID_helpcontents", 984, 997},  {"ID_helpabout", 985, 0},
-        {"ID_PrintPreview", 986, 998}, {"ID_ExportPdf", 987, 999},     {"ID_Find", 0, 1000},
-        {"ID_Delete", 0, 1001},        {"ID_Install", 0, 1002},        {"ID_Print", 0, 1003},
-        {"ID_Close", 0, 1004},
+        {"ID_FileMenu", 967, 0},        {"ID_EditMenu", 968, 0},       {"ID_Help", 969, 0},
+        {"ID_ViewMenu", 970, 0},        {"ID_Chart", 1005, 0},         {"ID_New", 971, 988},
+        {"ID_Copy", 972, 989},          {"ID_Paste", 973, 990},        {"ID_AddTool", 974, 991},
+        {"ID_DeleteTool", 975, 992},    {"ID_AddClass", 976, 993},     {"ID_DeleteClass", 977, 994},
+        {"ID_AxialDocTable", 978, 995}, {"ID_GlobalChange", 979, 996}, {"ID_InsertRow", 980, 0},
+        {"ID_DeleteRow", 981, 0},       {"ID_InsertColumn", 982, 0},   {"ID_DeleteColumn", 983, 0},
+        {"ID_helpcontents", 984, 997},  {"ID_helpabout", 985, 0},      {"ID_PrintPreview", 986, 998},
+        {"ID_ExportPdf", 987, 999},     {"ID_Find", 0, 1000},          {"ID_Delete", 0, 1001},
+        {"ID_Install", 0, 1002},        {"ID_Print", 0, 1003},         {"ID_Close", 0, 1004},
     };
     for (const Texts& t : more)
         IgnoreFailure([&] {
@@ -544,7 +531,8 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
     });
     // The chart of the speed/feed tab as the user left it.
     proc.step([&] {
-        const bool chart = TextValue(ReadSetting("zelbrin", "speed feed chart", QStringLiteral("True")).toStdString()) != 0;
+        const bool chart =
+            TextValue(ReadSetting("zelbrin", "speed feed chart", QStringLiteral("True")).toStdString()) != 0;
         Tool(QStringLiteral("ID_Chart"))->setChecked(chart);
         speedFeed_->SetChartVisible(chart);
     });

@@ -12,9 +12,11 @@
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/RunFlags.h"
+#include "editor/speedfeed/SpeedFeedFrame.h"
 #include "platform/CommandSocket.h"
 #include "tools/dde/zelbrin_dde.h"
 
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -257,6 +259,53 @@ private slots:
         QCOMPARE(SendCommand(path, " nothing"), std::optional<int>(-1));
         QCOMPARE(SendCommand(path, "terminate"), std::optional<int>(0));
         QTRY_COMPARE(fx.ended, QStringList{"0"});
+    }
+
+    // The selections of the speed/feed tab through the socket, as a host sends them: the word
+    // in any case and with blanks before its TAB, names in any case, operation and class by
+    // number (the operation list sorted by name) or by name; before the tab was ever shown the
+    // lists are empty and a name finds nothing (509/102).
+    void selectionsThroughTheSocket() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        const QString path = form->Channel()->Path();
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1);
+        QCOMPARE(SendCommand(path, "set material\t4140"), std::optional<int>(0));
+        QCOMPARE(script.Asked().size(), std::size_t(1));
+        QCOMPARE(script.Asked()[0].message, LangText(509) + "material list (4140" + LangText(102));
+
+        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::SpeedFeedTab);
+        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::MaterialListTab);
+        SpeedFeedFrame* tab = form->SpeedFeed();
+        QVERIFY(tab->OperationList()->itemData(0).toInt() != 1); // sorted by name, not by number
+        const QString drill = tab->OperationList()->itemText(tab->OperationList()->findData(11));
+        const struct {
+            const char* command;
+            QComboBox* list;
+            QString shown;
+        } cases[] = {
+            {"SET MATERIAL\t4140 prehard", tab->MaterialList(), "4140 PREHARD"},
+            {"set operation\t9", tab->OperationList(), LangText(609)},
+            {"Set Operation\t11", tab->OperationList(), drill},
+            {"set class\t2", tab->ClassList(), "High production CNC"},
+            {"set class\tlight MANUAL", tab->ClassList(), "Light manual"},
+            {"  set tool \tcarbide", tab->ToolList(), "CARBIDE"},
+            {"set operation\tend mill (peripheral)", tab->OperationList(), LangText(609)},
+            {"set operation\t12", tab->OperationList(), LangText(609)}, // no operation 12: nothing
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(SendCommand(path, c.command), std::optional<int>(0));
+            QCOMPARE(c.list->currentText().toUpper(), c.shown.toUpper());
+        }
+        // The table of the selection is the one loaded.
+        QCOMPARE(tab->Current().Keys().opIndex, 9);
+        QCOMPARE(tab->Current().Keys().classIndex, 3);
+        QCOMPARE(tab->Current().Keys().toolName, std::string("CARBIDE"));
+        QVERIFY(script.Unexpected().isEmpty());
+        QCOMPARE(script.Asked().size(), std::size_t(1));
     }
 
     // -1 for an unknown command; in debug mode the user is told which window got it.

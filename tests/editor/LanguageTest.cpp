@@ -163,6 +163,7 @@ private slots:
             {"menu bar and tabs", {967, 968, 970, 969, 845, 846, 847, 848}},
             {"File menu", {971, 46, 56, 62, 986, 987, 45}},
             {"Help menu", {984, 985}},
+            {"View menu", {1005}},
             {"OK and Cancel", {60, 42}},
             {"Retry and Cancel", {65, 42}},
             {"Yes, No and Cancel", {73, 74, 66}},
