@@ -31,10 +31,10 @@
 #include "editor/shell/ToolIcons.h"
 #include "editor/speedfeed/SpeedFeedFrame.h"
 #include "library/db/ArchiveRecords.h"
-#include "library/db/MaterialDatabase.h"
-#include "library/numbers/NumberFormat.h"
 #include "library/steps/GuardedSteps.h"
+#include "library/db/MaterialDatabase.h"
 #include "library/steps/Messages.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SystemFolders.h"
@@ -279,8 +279,8 @@ void MaterialLibraryForm::BuildMenus() {
         return m;
     };
     QMenu* fileMenu = menu(menuBar()->addMenu(QStringLiteral("&File")), "ID_FileMenu",
-                           {"ID_New", "ID_Delete", nullptr, "ID_Install", nullptr, "ID_Print",
-                            "ID_PrintPreview", "ID_ExportPdf", "ID_Close"});
+                           {"ID_New", "ID_Delete", nullptr, "ID_Install", nullptr, "ID_Print", "ID_PrintPreview",
+                            "ID_ExportPdf", "ID_Close"});
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
     QMenu* editMenu = menu(menuBar()->addMenu(QStringLiteral("&Edit")), "ID_EditMenu",
                            {"ID_Find", "ID_Copy", "ID_Paste", nullptr, "ID_AddTool", "ID_DeleteTool",
