@@ -205,10 +205,13 @@ void CommandServer::OnReadyRead(QLocalSocket* socket) {
     if (idle) idle->stop();
     socket->setProperty("zbAnswered", true);
     queue_.push_back({socket, QString::fromUtf8(line)});
-    if (!running_) RunQueue();
+    // Not from inside the socket's own signal: a client that gives up while its command runs
+    // (a question waiting for the user) is deleted meanwhile, and that must not be under its feet.
+    if (!running_) QMetaObject::invokeMethod(this, &CommandServer::RunQueue, Qt::QueuedConnection);
 }
 
 void CommandServer::RunQueue() {
+    if (running_) return;
     running_ = true;
     while (!queue_.empty()) {
         Pending next = queue_.front();

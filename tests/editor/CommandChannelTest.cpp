@@ -356,6 +356,28 @@ private slots:
         QCOMPARE(second->readLine(), QByteArray("2\n"));
     }
 
+    // A client that gives up while its command still runs (a question waiting for the user):
+    // the command ends, the editor goes on and serves the next one.
+    void clientGivesUpDuringItsCommand() {
+        zbtest::EditorFixture fx;
+        std::unique_ptr<QLocalSocket> client;
+        QStringList done;
+        CommandServer server([&](const QString& command) {
+            if (command == "slow") {
+                client->abort();
+                QTest::qWait(50); // meanwhile the editor's end of the connection goes
+            }
+            done << command;
+            return 0;
+        });
+        const QString path = CommandSocketPath("gives-up");
+        QCOMPARE(server.Listen(path), CommandServer::Claim::Claimed);
+        client = Connect(path, "slow\n");
+        QTRY_COMPARE(done, QStringList{"slow"});
+        QCOMPARE(SendCommand(path, "nothing"), std::optional<int>(0));
+        QTRY_COMPARE(server.OpenConnections(), 0);
+    }
+
     // A command up to the limit is taken; a longer line, or megabytes without a line end, get
     // a clear refusal and never reach the handler; the editor goes on serving.
     void oversizeCommandRefused() {
