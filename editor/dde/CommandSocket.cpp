@@ -1,6 +1,6 @@
 #include "editor/dde/CommandSocket.h"
 
-#include "platform/SystemFolders.h"
+#include "platform/CommandSocket.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -11,54 +11,13 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace zb {
 
 namespace {
 
-QString WithSlash(QString folder) {
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    return folder;
-}
-
-QString Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? QString::fromLocal8Bit(value) : QString();
-}
-
-// Creates the folder (mode 0700) when missing and makes sure only this user can reach it.
-bool MakePrivateFolder(const QString& folder) {
-    QByteArray path = folder.toLocal8Bit();
-    if (path.endsWith('/') && path.size() > 1) path.chop(1);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) return false;
-    return true;
-}
-
-// The user the process at the other end of a connected local socket runs as.
 bool PeerIsThisUser(qintptr descriptor) {
-    if (descriptor < 0) return false;
-    const int fd = static_cast<int>(descriptor);
-#if defined(__linux__)
-    struct ucred cred {};
-    socklen_t length = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
-    return cred.uid == ::geteuid();
-#else
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (::getpeereid(fd, &uid, &gid) != 0) return false;
-    return uid == ::geteuid();
-#endif
+    return SocketPeerIsThisUser(static_cast<int>(descriptor));
 }
 
 // Runs events until the condition holds or the time is up.
@@ -86,19 +45,11 @@ template <typename Condition> bool WaitFor(QLocalSocket& socket, int timeoutMs, 
 } // namespace
 
 QString CommandSocketFolder() {
-    QString folder = WithSlash(Env("ZELBRIN_RUNTIME_DIR"));
-    if (folder.isEmpty() && !Env("ZELBRIN_ROOT").isEmpty()) folder = WithSlash(Env("ZELBRIN_ROOT")) + "run/";
-    if (folder.isEmpty() && !Env("XDG_RUNTIME_DIR").isEmpty())
-        folder = WithSlash(Env("XDG_RUNTIME_DIR")) + "zelbrin/";
-    if (folder.isEmpty())
-        folder = QString::fromStdString(TempFolder()) + "zelbrin-" + QString::number(::geteuid()) + "/";
-    return MakePrivateFolder(folder) ? folder : QString();
+    return QString::fromStdString(CommandSocketFolderPath(true));
 }
 
 QString CommandSocketPath(const QString& service, const QString& topic) {
-    QString folder = CommandSocketFolder();
-    if (folder.isEmpty()) return {};
-    return folder + service + "." + topic;
+    return QString::fromStdString(CommandSocketFilePath(service.toStdString(), topic.toStdString(), true));
 }
 
 bool IsCommandSocketLive(const QString& path) {
@@ -217,31 +168,62 @@ void CommandServer::OnNewConnection() {
     }
 }
 
+void CommandServer::Refuse(QLocalSocket* socket, const char* line) {
+    socket->setProperty("zbAnswered", true);
+    socket->readAll();
+    socket->write(line);
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
 void CommandServer::OnReadyRead(QLocalSocket* socket) {
-    if (socket->property("zbAnswered").toBool()) return;
-    auto* idle = socket->findChild<QTimer*>(QStringLiteral("IdleTimer"), Qt::FindDirectChildrenOnly);
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > MaxCommandBytes) {
-            socket->abort();
-            socket->deleteLater();
-        } else if (idle) {
-            idle->start(idleTimeoutMs_); // still sending
-        }
+    if (socket->property("zbAnswered").toBool()) {
+        // One command per connection: whatever follows is dropped unread.
+        socket->readAll();
         return;
     }
-    // The command has arrived: its handler may take as long as it needs (a prompt it opens).
-    if (idle) idle->stop();
-    QByteArray line = socket->readLine(MaxCommandBytes + 1);
-    if (line.endsWith('\n')) line.chop(1);
+    auto* idle = socket->findChild<QTimer*>(QStringLiteral("IdleTimer"), Qt::FindDirectChildrenOnly);
+    // A command of the longest length still fits with its CR LF.
+    const QByteArray head = socket->peek(MaxCommandBytes + 2);
+    const qsizetype end = head.indexOf('\n');
+    if (end < 0) {
+        if (socket->bytesAvailable() >= MaxCommandBytes + 2)
+            Refuse(socket, TooLongLine);
+        else if (idle)
+            idle->start(idleTimeoutMs_); // still sending
+        return;
+    }
+    QByteArray line = socket->read(end + 1);
+    line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
-    // One command per connection.
+    if (line.size() > MaxCommandBytes) {
+        Refuse(socket, TooLongLine);
+        return;
+    }
+    // The command has arrived: it may wait for its turn and its handler may take as long as
+    // it needs (a prompt it opens).
+    if (idle) idle->stop();
     socket->setProperty("zbAnswered", true);
-    QPointer<QLocalSocket> guard(socket);
-    int reply = handler_ ? handler_(QString::fromUtf8(line)) : -1;
-    if (!guard || guard->state() != QLocalSocket::ConnectedState) return;
-    guard->write(QByteArray::number(reply) + '\n');
-    guard->flush();
-    guard->disconnectFromServer();
+    queue_.push_back({socket, QString::fromUtf8(line)});
+    // Not from inside the socket's own signal: a client that gives up while its command runs
+    // (a question waiting for the user) is deleted meanwhile, and that must not be under its feet.
+    if (!running_) QMetaObject::invokeMethod(this, &CommandServer::RunQueue, Qt::QueuedConnection);
+}
+
+void CommandServer::RunQueue() {
+    if (running_) return;
+    running_ = true;
+    while (!queue_.empty()) {
+        Pending next = queue_.front();
+        queue_.pop_front();
+        // A command that arrived whole runs even when its sender no longer waits for the reply.
+        const int reply = handler_ ? handler_(next.command) : -1;
+        if (!next.socket || next.socket->state() != QLocalSocket::ConnectedState) continue;
+        next.socket->write(QByteArray::number(reply) + '\n');
+        next.socket->flush();
+        next.socket->disconnectFromServer();
+    }
+    running_ = false;
 }
 
 } // namespace zb

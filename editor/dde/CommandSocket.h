@@ -1,8 +1,10 @@
 // The editor's local command socket: one per running editor, named from the service (the
 // executable's name) and the topic ("Form1"), in a folder that only the user can reach. A
 // request is one command text ended by a line feed; the reply is the handler's number as
-// text ended by a line feed (0 accepted, -1 unknown, an error number on failure). Start-up
-// uses it to find a running editor; the host command channel is built on the same socket.
+// text ended by a line feed (0 accepted, -1 unknown, an error number on failure); a request
+// the channel itself turns away is answered with a line beginning "refused: " and the reason.
+// Commands are run one at a time, in the order in which they arrived, each to its end before
+// the next begins. Start-up uses the socket to find a running editor.
 //
 // Security: the folder is created with mode 0700 and refused when it belongs to someone else
 // or others can reach it; the socket itself is restricted to the user; both ends check that
@@ -13,8 +15,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -57,8 +61,10 @@ public:
     // Why the last Listen failed ("" when it did not).
     QString ErrorText() const { return error_; }
 
-    // Longest command accepted; a longer request is dropped unanswered.
+    // Longest command accepted (without its line end); a longer one is answered TooLongLine
+    // and the connection closed, whatever the client goes on sending.
     static constexpr qint64 MaxCommandBytes = 64 * 1024;
+    static constexpr const char* TooLongLine = "refused: command longer than 65536 bytes\n";
     // A client that has not sent its whole command this long after connecting (or after its
     // last bytes) is dropped, so idle clients cannot pile up.
     static constexpr int DefaultIdleTimeoutMs = 10000;
@@ -71,9 +77,18 @@ public:
     // Connections accepted and not yet closed.
     int OpenConnections() const { return open_; }
 
+    // Commands received and waiting for the one being handled to end.
+    int QueuedCommands() const { return static_cast<int>(queue_.size()); }
+
 private:
+    struct Pending {
+        QPointer<QLocalSocket> socket;
+        QString command;
+    };
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
+    void Refuse(QLocalSocket* socket, const char* line);
+    void RunQueue();
     bool TryListen(const QString& path);
 
     Handler handler_;
@@ -82,6 +97,8 @@ private:
     int maxConnections_ = DefaultMaxConnections;
     int idleTimeoutMs_ = DefaultIdleTimeoutMs;
     int open_ = 0;
+    std::deque<Pending> queue_;
+    bool running_ = false;
 };
 
 } // namespace zb

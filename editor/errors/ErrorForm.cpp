@@ -1,5 +1,6 @@
 #include "editor/errors/ErrorForm.h"
 
+#include "editor/dde/WindowCommand.h"
 #include "editor/errors/ErrorReport.h"
 #include "editor/errors/ErrorTrap.h"
 #include "editor/errors/WaitForSignal.h"
@@ -43,6 +44,7 @@ ErrorForm::ErrorForm(QWidget* parent)
     setObjectName(QStringLiteral("ErrorForm"));
     setWindowTitle(LangText(241));
     setProperty("HelpContextID", HelpTopic::ErrorWindow);
+    AddDdeTextBox(this, [this](const QString& command) { return LinkExecute(command); });
     auto px = [this](double twips) { return TwipsToPixels(twips, this); };
 
     auto* grid = new QGridLayout(this);
@@ -202,15 +204,12 @@ void ErrorForm::closeEvent(QCloseEvent* event) {
 }
 
 int ErrorForm::LinkExecute(const QString& command) {
-    int reply = -1;
-    Procedure proc{"ERRTRAP-Form_LinkExecute", "RI"};
-    proc.handler([&](const std::string& location, const RuntimeError& e, const std::string&) {
-        return ErrorTrapFallback(QString::fromStdString(location), e.Number(), e.Number()).toStdString();
-    });
-    proc.step([&] {
-        if (command.trimmed().toLower() == QLatin1String("debug mode change")) reply = 0;
-    });
-    return reply;
+    // The error window cannot report its own failures through itself.
+    return FormLinkExecute(
+        this, "ERRTRAP-Form_LinkExecute", command, {},
+        [](const std::string& location, const RuntimeError& e, const std::string&) {
+            return ErrorTrapFallback(QString::fromStdString(location), e.Number(), e.Number()).toStdString();
+        });
 }
 
 } // namespace zb

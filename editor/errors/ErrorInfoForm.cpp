@@ -1,5 +1,6 @@
 #include "editor/errors/ErrorInfoForm.h"
 
+#include "editor/dde/WindowCommand.h"
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/KeyCheck.h"
 #include "editor/errors/WaitForSignal.h"
@@ -80,6 +81,7 @@ ErrorInfoForm::ErrorInfoForm(const ErrorInfoRequest& request, QWidget* parent)
          std::initializer_list<QWidget*>{nameField_, phoneField_, faxField_, okButton_, cancelButton_})
         check->Watch(w);
     InstallKeyPreview(this);
+    AddDdeTextBox(this, [this](const QString& command) { return LinkExecute(command); });
 
     setFixedWidth(px(6975 - 120));
     setFixedHeight(LayoutHeight(this));
@@ -128,7 +130,7 @@ void ErrorInfoForm::closeEvent(QCloseEvent* event) {
 }
 
 int ErrorInfoForm::LinkExecute(const QString& command) {
-    return command.trimmed().toLower() == QLatin1String("debug mode change") ? 0 : -1;
+    return FormLinkExecute(this, "ERRINFO-Form_LinkExecute", command);
 }
 
 } // namespace zb

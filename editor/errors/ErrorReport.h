@@ -20,6 +20,14 @@ namespace zb {
 // At most 100 lines; what lies beyond them is not printed.
 QStringList ParsePrintString(const QString& text, double width,
                              const std::function<double(const QString&)>& measure);
+// The first printed line of a (non-empty) text under the same rules, and how many characters
+// of the text it takes up (with the CR LF or the blank it broke at).
+struct PrintLine {
+    QString text;
+    qsizetype consumed = 0;
+};
+PrintLine NextPrintLine(const QString& rest, double width,
+                        const std::function<double(const QString&)>& measure);
 
 // The printer setup: with a printer installed, the printer setup dialog; with none, a PDF file
 // chosen by the user. False when the user cancels (nothing is to be printed).
@@ -31,6 +39,13 @@ bool ChoosePdfFile(QPrinter& printer, const QString& documentName);
 // Asks for the user's description of what happened (the error information dialog); stores the
 // typed details when none were stored yet. Nothing when the user cancels.
 std::optional<QString> AskErrorDescription();
+
+class ReportLines;
+// The report's section of the vendor (text 272: name, fax, "Attention:"; `spaced`: an empty line
+// after the name and the fax, as the error report has them) and the rows of the customer
+// (company, contact, phone, fax), shared with the debug window's print.
+void AddVendorSection(ReportLines& lines, bool spaced);
+void AddCustomerRows(ReportLines& lines);
 
 // Prints the report on an already set-up printer; false when the printer could not be used.
 bool PrintErrorReportOn(QPrinter& printer, const ErrorWindowRequest& shown, const QString& description);

@@ -99,6 +99,7 @@ PromptForm::PromptForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("PromptForm"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    AddDdeTextBox(this, [this](const QString& command) { return LinkExecute(command); });
 
     messageBox_ = new QLabel(this);
     messageBox_->setObjectName(QStringLiteral("MessageBox"));
@@ -143,21 +144,21 @@ QString PromptForm::InputText() const {
 }
 
 int PromptForm::LinkExecute(const QString& command) {
-    const auto [word, argument] = ParseCommand(command);
-    if (word == QLatin1String("set keys")) {
-        if (argument.isEmpty()) return 0; // nothing to set
-        setEnabled(false);
-        SetupControls(argument);
-        setEnabled(true);
-        return 0;
-    }
-    if (word == QLatin1String("set restriction")) {
-        if (argument.isEmpty()) return 0;
-        SetRestriction(argument);
-        return 0;
-    }
-    if (word == QLatin1String("debug mode change")) return 0;
-    return -1;
+    return FormLinkExecute(this, "PROMPT-Form_LinkExecute", command,
+                           [this](const ParsedCommand& parsed) -> std::optional<int> {
+                               if (parsed.word == QLatin1String("set keys")) {
+                                   if (parsed.argument.isEmpty()) return 0; // nothing to set
+                                   setEnabled(false);
+                                   SetupControls(parsed.argument);
+                                   setEnabled(true);
+                                   return 0;
+                               }
+                               if (parsed.word == QLatin1String("set restriction")) {
+                                   if (!parsed.argument.isEmpty()) SetRestriction(parsed.argument);
+                                   return 0;
+                               }
+                               return std::nullopt;
+                           });
 }
 
 void PromptForm::SetMessage(const QString& message) {

@@ -1,5 +1,6 @@
 #include "editor/errors/StatusWindow.h"
 
+#include "editor/dde/WindowCommand.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/RunFlags.h"
@@ -46,6 +47,7 @@ StatusForm::StatusForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("StatusForm"));
     setWindowTitle(QStringLiteral(" "));
+    AddDdeTextBox(this, [this](const QString& command) { return LinkExecute(command); });
     messageBox_ = new QLabel(this);
     messageBox_->setObjectName(QStringLiteral("MessageBox"));
     messageBox_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -87,6 +89,10 @@ void StatusForm::Relayout() {
     // With both rows the second one needs room below the first.
     if (RowVisible(true)) height = std::max(height, 1240.0 + 420 + 300 + 180);
     setFixedSize(px(kWidth), px(height));
+}
+
+int StatusForm::LinkExecute(const QString& command) {
+    return FormLinkExecute(this, "STATUS-Form_LinkExecute", command);
 }
 
 void StatusForm::SetMessage(const QString& message) {

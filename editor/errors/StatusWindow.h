@@ -21,6 +21,9 @@ class StatusForm : public QWidget {
 public:
     explicit StatusForm(QWidget* parent = nullptr);
 
+    // "debug mode change" (accepted without effect) and the common commands.
+    int LinkExecute(const QString& command);
+
     void SetMessage(const QString& message);
     // Shows the row with 0 of `maximum` (maximum > 0), or hides it.
     void SetupRow(bool y, double maximum);

@@ -1,5 +1,6 @@
 #include "editor/errors/WidgetPromptService.h"
 
+#include "editor/dde/WindowCommand.h"
 #include "editor/errors/ErrorForm.h"
 #include "editor/errors/ErrorInfoForm.h"
 #include "editor/errors/PromptForm.h"
@@ -50,9 +51,9 @@ PromptReply WidgetPromptService::Prompt(const PromptRequest& request) {
         form->setWindowTitle(request.title);
         form->SetInput(request.defaultInput, request.maxLength);
         if (request.maxLength > 0)
-            form->LinkExecute(QStringLiteral("set restriction\t") + request.restriction);
+            PutDdeText(form, QStringLiteral("set restriction\t") + request.restriction);
         form->SetMessage(request.message);
-        form->LinkExecute(QStringLiteral("set keys\t") + request.buttons);
+        PutDdeText(form, QStringLiteral("set keys\t") + request.buttons);
         reply.button = form->WaitForAnswer();
         reply.text = form->InputText();
     }

@@ -51,6 +51,7 @@ AddMaterialForm::AddMaterialForm(Connection& connection, const QString& sourceNa
     auto* grid = new QGridLayout;
     int line = 0;
     InstallKeyPreview(this);
+    AddDdeTextBox(this, [this](const QString& command) { return LinkExecute(command); });
     // Enter/Up/Down move between the fields; this form's own filter, installed after it, runs first.
     auto* keyCheck = new KeyCheckFilter(this);
     auto field = [&](QWidget* control, const char* name, int labelText) {
@@ -183,11 +184,7 @@ QString AddMaterialForm::WaitForAnswer() {
 }
 
 int AddMaterialForm::LinkExecute(const QString& command) {
-    int reply = 0;
-    if (WindowCommand(this, command, reply)) return reply;
-    ParsedCommand parsed = ParseCommand(command);
-    if (parsed.word == QLatin1String("debug mode change")) return 0;
-    return UnknownCommand(parsed.word, windowTitle());
+    return FormLinkExecute(this, "MATADD-Form_LinkExecute", command);
 }
 
 bool AddMaterialForm::eventFilter(QObject* watched, QEvent* event) {

@@ -10,5 +10,6 @@ constexpr int MainWindow = 1;
 constexpr int AddMaterial = 30;
 constexpr int ErrorWindow = 31;
 constexpr int ErrorInformation = 32;
+constexpr int DebugWindow = 33;
 
 } // namespace zb::HelpTopic

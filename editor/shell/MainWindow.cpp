@@ -1,6 +1,7 @@
 #include "editor/shell/MainWindow.h"
 
 #include "editor/dde/CommandSocket.h"
+#include "editor/dde/DebugWindow.h"
 #include "editor/dde/WindowCommand.h"
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/FormStatus.h"
@@ -21,6 +22,8 @@
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
+#include "editor/shell/Preferences.h"
+#include "editor/shell/PreferencesFrame.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
@@ -33,12 +36,14 @@
 #include "library/steps/Messages.h"
 #include "library/numbers/NumberFormat.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/SystemFolders.h"
 #include "platform/UiHooks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -81,19 +86,6 @@ bool EnabledOn(Enabling rule, int tab) {
         return tab != 3;
     }
     return false;
-}
-
-// The placeholder page of a tab whose work comes in a later version.
-QWidget* PlaceholderPage(const char* objectName, const QString& text) {
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(objectName));
-    auto* label = new QLabel(text, page);
-    label->setObjectName(QLatin1String(objectName) + QStringLiteral("Notice"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(label);
-    return page;
 }
 
 } // namespace
@@ -241,6 +233,8 @@ MaterialLibraryForm::MaterialLibraryForm(QWidget* parent) : QMainWindow(parent) 
     resize(TwipsToPixels(9930, this), TwipsToPixels(4755, this));
     channel_ = new CommandServer([this](const QString& command) { return LinkExecute(command); }, this);
     SetAboutAction([this](QWidget*) { ShowAbout(); });
+    InstallDebugMode();
+    AddDdeTextBox(this, [this](const QString& command) { return LinkExecute(command); });
     InstallHelpKey();
     InstallKeyPreview(this);
     // A click on a disabled tool or menu item beeps (eventFilter).
@@ -372,11 +366,9 @@ void MaterialLibraryForm::BuildTabs() {
     viewTab_->addTab(speedFeed_, QStringLiteral("&Speeds && Feeds"));
     installPage_ = new InstallPage;
     viewTab_->addTab(installPage_, QStringLiteral("&Install"));
-    viewTab_->addTab(
-        PlaceholderPage("PreferencesFrame",
-                        QStringLiteral("The folders, the number system and the language are set on "
-                                       "this tab.\nThis version of the editor does not have it yet.")),
-        QStringLiteral("&Preferences"));
+    preferencesFrame_ = new PreferencesFrame;
+    connect(preferencesFrame_, &PreferencesFrame::Changed, this, [this] { preferencesChanged_ = true; });
+    viewTab_->addTab(preferencesFrame_, QStringLiteral("&Preferences"));
     layout->addWidget(viewTab_, 1);
     qpxLabel_ = new QLabel(central);
     qpxLabel_->setObjectName(QStringLiteral("QPXLabel"));
@@ -399,11 +391,40 @@ void MaterialLibraryForm::SetCaptions() {
             QString caption = LangText(text);
             if (QAction* a = Tool(QLatin1String(id)); a && !caption.isEmpty()) a->setText(caption);
         });
+    // Beyond the captions above, the menus and the other tools (captions and tool tips) have
+    // language texts of their own, so that a translated editor shows no English menu.
+    struct Texts {
+        const char* id;
+        int caption;
+        int tip;
+    };
+    const Texts more[] = {
+        {"ID_FileMenu", 967, 0},        {"ID_EditMenu", 968, 0},       {"ID_Help", 969, 0},
+        {"ID_ViewMenu", 970, 0},        {"ID_Chart", 1005, 0},         {"ID_New", 971, 988},
+        {"ID_Copy", 972, 989},          {"ID_Paste", 973, 990},        {"ID_AddTool", 974, 991},
+        {"ID_DeleteTool", 975, 992},    {"ID_AddClass", 976, 993},     {"ID_DeleteClass", 977, 994},
+        {"ID_AxialDocTable", 978, 995}, {"ID_GlobalChange", 979, 996}, {"ID_InsertRow", 980, 0},
+        {"ID_DeleteRow", 981, 0},       {"ID_InsertColumn", 982, 0},   {"ID_DeleteColumn", 983, 0},
+        {"ID_helpcontents", 984, 997},  {"ID_helpabout", 985, 0},      {"ID_PrintPreview", 986, 998},
+        {"ID_ExportPdf", 987, 999},     {"ID_Find", 0, 1000},          {"ID_Delete", 0, 1001},
+        {"ID_Install", 0, 1002},        {"ID_Print", 0, 1003},         {"ID_Close", 0, 1004},
+    };
+    for (const Texts& t : more)
+        IgnoreFailure([&] {
+            QAction* a = Tool(QLatin1String(t.id));
+            if (!a)
+                for (QAction* menu : menuBar()->actions())
+                    if (menu->objectName() == QLatin1String(t.id)) a = menu;
+            if (!a) return;
+            if (QString caption = LangText(t.caption); t.caption && !caption.isEmpty()) a->setText(caption);
+            if (QString tip = LangText(t.tip); t.tip && !tip.isEmpty()) a->setToolTip(tip);
+        });
     for (int tab = 0; tab < 4; ++tab)
         IgnoreFailure([&] {
             QString caption = LangText(845 + tab);
             if (!caption.isEmpty()) viewTab_->setTabText(tab, caption);
         });
+    IgnoreFailure([&] { preferencesFrame_->SetCaptions(); });
     IgnoreFailure([&] {
         if (matGrid_->Model())
             emit matGrid_->Model()->headerDataChanged(Qt::Horizontal, 0, MaterialListModel::ColumnCount - 1);
@@ -501,13 +522,17 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
     proc.step([&] { LoadSFDataFormat(LibraryConnectionText.toStdString()); });
     // 17. The caption with the version.
     proc.step([&] {
-        QString caption = QLatin1String(kDesignCaption) + " " + QLatin1String(ZELBRIN_VERSION_TEXT);
+        // The program's title in the run's language (the design caption in English).
+        QString title = LangText(579).isEmpty() ? QLatin1String(kDesignCaption) : LangText(579);
+        QString caption = title + " " + QLatin1String(ZELBRIN_VERSION_TEXT);
         if (DevelopmentRun && SqlModeFlag) caption += QStringLiteral(" (SQL Mode)");
         setWindowTitle(caption);
+        WriteLogLine("Caption=" + caption);
     });
     // The chart of the speed/feed tab as the user left it.
     proc.step([&] {
-        const bool chart = TextValue(ReadSetting("zelbrin", "speed feed chart", QStringLiteral("True")).toStdString()) != 0;
+        const bool chart =
+            TextValue(ReadSetting("zelbrin", "speed feed chart", QStringLiteral("True")).toStdString()) != 0;
         Tool(QStringLiteral("ID_Chart"))->setChecked(chart);
         speedFeed_->SetChartVisible(chart);
     });
@@ -563,12 +588,19 @@ void MaterialLibraryForm::ActivateTab(int index) {
 }
 
 void MaterialLibraryForm::TabActivate(int index) {
+    bool goBack = false;
     IgnoreFailure([&] {
         DebugTrace("ViewTab_TabActivate, " + std::to_string(index));
         DisableForm(this);
-        // Leaving the preferences after a change saves them and restarts the editor; the
-        // preferences tab arrives in a later version, so nothing can have changed yet.
-        if (previousTab_ == PreferencesTab && preferencesChanged_) preferencesChanged_ = false;
+        // Leaving the preferences after a change saves them and restarts the editor, unless
+        // the user goes back to correct a folder.
+        if (previousTab_ == PreferencesTab && index != PreferencesTab && preferencesChanged_) {
+            if (!ConfirmPreferenceFolders()) {
+                goBack = true;
+                return;
+            }
+            SavePreferences(true);
+        }
         switch (index) {
         case MaterialListTab:
             searchGrid_ = matGrid_;
@@ -576,6 +608,12 @@ void MaterialLibraryForm::TabActivate(int index) {
         case SpeedFeedTab:
             searchGrid_ = nullptr;
             speedFeed_->Activate();
+            break;
+        case PreferencesTab:
+            if (!tabSetUp_[PreferencesTab]) {
+                preferencesFrame_->Fill(CurrentPreferences(), LanguageNames(ProgramSettings.ProgramPath));
+                preferencesChanged_ = false;
+            }
             break;
         case InstallTab:
             if (!tabSetUp_[InstallTab])
@@ -589,7 +627,46 @@ void MaterialLibraryForm::TabActivate(int index) {
         tabSetUp_[index] = true;
         EnableForm(this);
     });
+    if (goBack) {
+        EnableForm(this);
+        QTimer::singleShot(0, this, [this] { viewTab_->setCurrentIndex(PreferencesTab); });
+    }
     SetToolBar();
+}
+
+bool MaterialLibraryForm::ConfirmPreferenceFolders() {
+    const QStringList problems = FolderProblems(preferencesFrame_->Values());
+    if (problems.isEmpty()) return true;
+    // Go back is the default and what Escape answers; keeping the folders as typed stays possible.
+    const QString buttons = LangText(964) + "+-|" + LangText(965);
+    return ShowMessage(966, LangText(960) + "\r\n\r\n" + problems.join("\r\n") + "\r\n\r\n" + LangText(963),
+                       buttons) == 2;
+}
+
+void MaterialLibraryForm::SavePreferences(bool restart) {
+    Procedure proc{"ZELBRIN-SavePreferences", "RI"};
+    proc.step([&] {
+        WritePreferences(preferencesFrame_->Values());
+        preferencesChanged_ = false;
+    });
+    if (!restart || proc.left()) return;
+    proc.step([&] { NoticeMessage(LangText(849)); });
+    hide();
+    bool started = false;
+    proc.step([&] {
+        // The new instance skips the single-instance check and waits for this one to end.
+        QString program = FileInFolder(ProgramSettings.ProgramPath, "zelbrin");
+        if (ProgramSettings.ProgramPath.isEmpty() || !QFileInfo(program).isFile())
+            program = Executable().path;
+        StartDetached(program.toStdString(), {"/restart"}, WindowStyle::Minimized);
+        started = true;
+    });
+    if (!started) {
+        // Without a new instance this one goes on; the preferences are saved for the next start.
+        show();
+        return;
+    }
+    close();
 }
 
 std::unique_ptr<PageSource> MaterialLibraryForm::ActiveTabReport() {
@@ -665,32 +742,28 @@ void MaterialLibraryForm::NotYetAvailable(const QString& feature) {
 }
 
 int MaterialLibraryForm::LinkExecute(const QString& command) {
-    int reply = -1;
-    Procedure proc{"ZELBRIN-Form_LinkExecute", "RI"};
-    proc.step([&] {
-        if (WindowCommand(this, command, reply)) return;
-        ParsedCommand parsed = ParseCommand(command);
-        const QString& word = parsed.word;
-        reply = 0;
-        if (word == QLatin1String("close") || word == QLatin1String("terminate")) {
-            // After the reply has gone out: closing ends the editor.
-            QTimer::singleShot(0, this, [this] { close(); });
-        } else if (word == QLatin1String("set material")) {
-            speedFeed_->Select(SpeedFeedFrame::SelectionList::Material, parsed.argument);
-        } else if (word == QLatin1String("set operation")) {
-            speedFeed_->Select(SpeedFeedFrame::SelectionList::Operation, parsed.argument);
-        } else if (word == QLatin1String("set class")) {
-            speedFeed_->Select(SpeedFeedFrame::SelectionList::Class, parsed.argument);
-        } else if (word == QLatin1String("set tool")) {
-            speedFeed_->Select(SpeedFeedFrame::SelectionList::Tool, parsed.argument);
-        } else if (word == QLatin1String("debug mode change")) {
-            if (matGrid_) matGrid_->SetDebugColumns(DebugModeFlag);
-            if (installPage_->IsBound()) installPage_->Grid()->SetDebugColumns(DebugModeFlag);
-        } else {
-            reply = UnknownCommand(word, windowTitle());
-        }
-    });
-    return reply;
+    return FormLinkExecute(
+        this, "ZELBRIN-Form_LinkExecute", command, [this](const ParsedCommand& parsed) -> std::optional<int> {
+            const QString& word = parsed.word;
+            if (word == QLatin1String("close") || word == QLatin1String("terminate")) {
+                // After the reply has gone out: closing ends the editor.
+                QTimer::singleShot(0, this, [this] { close(); });
+            } else if (word == QLatin1String("set material")) {
+                speedFeed_->Select(SpeedFeedFrame::SelectionList::Material, parsed.argument);
+            } else if (word == QLatin1String("set operation")) {
+                speedFeed_->Select(SpeedFeedFrame::SelectionList::Operation, parsed.argument);
+            } else if (word == QLatin1String("set class")) {
+                speedFeed_->Select(SpeedFeedFrame::SelectionList::Class, parsed.argument);
+            } else if (word == QLatin1String("set tool")) {
+                speedFeed_->Select(SpeedFeedFrame::SelectionList::Tool, parsed.argument);
+            } else if (word == QLatin1String("debug mode change")) {
+                if (matGrid_) matGrid_->SetDebugColumns(DebugModeFlag);
+                if (installPage_->IsBound()) installPage_->Grid()->SetDebugColumns(DebugModeFlag);
+            } else {
+                return std::nullopt;
+            }
+            return 0;
+        });
 }
 
 QString MaterialLibraryForm::AboutText() const {
@@ -747,8 +820,9 @@ void MaterialLibraryForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
-    // Before closing: changed preferences would be saved here (the preferences tab arrives in a
-    // later version). On closing: placement, column widths, pending edits, record sets, files.
+    // Before closing: changed preferences are saved, without a restart. On closing: placement,
+    // column widths, pending edits, record sets, files.
+    if (preferencesChanged_) SavePreferences(false);
     IgnoreFailure([&] { SaveFormPlacement(this, QLatin1String(kPlacementKey)); });
     IgnoreFailure([&] { matGrid_->SaveColumnWidths(); });
     IgnoreFailure([&] { matGrid_->CommitPendingEdit(); });

@@ -33,6 +33,7 @@ class InstallPage;
 class MaterialGrid;
 class SpeedFeedFrame;
 class PageSource;
+class PreferencesFrame;
 
 class MaterialLibraryForm : public QMainWindow {
     Q_OBJECT
@@ -85,6 +86,13 @@ public:
     CommandServer* Channel() const { return channel_; }
     // The grid that Find searches (the material grid on tab 0, the archive grid on tab 2).
     QTableView* SearchGrid() const { return searchGrid_; }
+    PreferencesFrame* Preferences() const { return preferencesFrame_; }
+    bool PreferencesChanged() const { return preferencesChanged_; }
+
+    // Writes the preferences tab's settings; with `restart`, tells the user (text 849), starts a
+    // new editor with "/restart" and closes this one. When the new one cannot be started,
+    // this one goes on.
+    void SavePreferences(bool restart);
 
     // One row of the command table (MainWindow.cpp).
     struct ToolDef;
@@ -106,11 +114,15 @@ private:
     void RunTool(const ToolDef& def);
     void NotYetAvailable(const QString& feature);
     bool Ended(int exitCode);
+    // Before a restart: a typed folder that does not exist, or a data folder without a library,
+    // is named; answers false when the user goes back to correct it.
+    bool ConfirmPreferenceFolders();
 
     QTabWidget* viewTab_ = nullptr;
     MaterialGrid* matGrid_ = nullptr;
     SpeedFeedFrame* speedFeed_ = nullptr;
     InstallPage* installPage_ = nullptr;
+    PreferencesFrame* preferencesFrame_ = nullptr;
     QLabel* qpxLabel_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QMenu* popup1_ = nullptr;

@@ -50,6 +50,11 @@ inline constexpr const char* DefaultVendorName = "Ambrevo Systems, Inc.";
 inline constexpr const char* DefaultVendorPhone = "(616) 555-0142";
 inline constexpr const char* DefaultVendorFax = "(616) 555-0143";
 inline constexpr const char* DefaultVendorWeb = "www.ambrevo.example";
+// The partner firm whose details the error reports carry in system modes 1 and 2.
+inline constexpr const char* PartnerVendorName = "Varnholt, Inc.";
+inline constexpr const char* PartnerVendorPhone = "(248) 555-0167";
+inline constexpr const char* PartnerVendorFax = "(248) 555-0168";
+inline constexpr const char* PartnerVendorWeb = "www.varnholt.example";
 
 // The running program: its folder (final "/"), full path and name without extension.
 // Tests and the demo may set another path, since the deletion of the log and the log lines

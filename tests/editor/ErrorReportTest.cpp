@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -26,18 +25,7 @@
 using namespace zb;
 
 namespace {
-// The PDF's text, one printed line a line, blanks collapsed.
-QStringList PdfLines(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {"<pdftotext failed>"};
-    QStringList lines;
-    for (QString line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        line = line.simplified();
-        if (!line.isEmpty()) lines << line;
-    }
-    return lines;
-}
+using zbtest::PdfLines;
 
 void SetUpReportSettings(zbtest::EditorFixture& fx) {
     ProgramSettingsRecord& ps = ProgramSettings;

@@ -3,12 +3,14 @@
 #include "tests/editor/TestSupport.h"
 
 #include "editor/errors/ScriptedPromptService.h"
+#include "editor/shell/HelpTopics.h"
 #include "editor/shell/Keys.h"
 #include "editor/shell/LanguageTexts.h"
 #include "library/files/LanguageFile.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -87,10 +89,21 @@ private slots:
         QVERIFY(script.Unexpected().isEmpty());
     }
 
-    // Every number the code asks for and every number listed in numbers-cited.txt has an English text.
-    void englishFileComplete() {
-        LanguageTextTable table;
-        QVERIFY(LoadLanguageFile(zbtest::EnglishLanguageFile().toStdString(), table));
+    // Every language folder defines every number the English file defines, every number the
+    // code asks for and every number listed in numbers-cited.txt.
+    void everyLanguageComplete_data() {
+        QTest::addColumn<QString>("file");
+        const QDir lang(QStringLiteral(ZELBRIN_SOURCE_DIR "/data/LANG"));
+        const QStringList folders = lang.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY(folders.contains("ENGLISH") && folders.contains("GERMAN"));
+        for (const QString& folder : folders)
+            QTest::newRow(qPrintable(folder)) << lang.filePath(folder + "/zelbrin.txt");
+    }
+    void everyLanguageComplete() {
+        QFETCH(QString, file);
+        LanguageTextTable english, table;
+        QVERIFY(LoadLanguageFile(zbtest::EnglishLanguageFile().toStdString(), english));
+        QVERIFY2(LoadLanguageFile(file.toStdString(), table), qPrintable(file));
 
         QSet<int> asked;
         QRegularExpression use(QStringLiteral(R"((?:LangText|LanguageText|ShowMessage)\(\s*(\d+)\s*[,)])"));
@@ -113,11 +126,93 @@ private slots:
         for (const QByteArray& line : cited.readAll().split('\n'))
             if (!line.trimmed().isEmpty() && !line.startsWith(';'))
                 listed.insert(line.split('\t').first().toInt());
+        for (int n = 0; n <= english.UpperBound(); ++n)
+            if (!english.Text(n).empty()) listed.insert(n);
 
         QStringList missing;
         for (int n : asked + listed)
             if (table.Text(n).empty()) missing << QString::number(n);
-        QVERIFY2(missing.isEmpty(), qPrintable("numbers without an English text: " + missing.join(", ")));
+        std::sort(missing.begin(), missing.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        QVERIFY2(missing.isEmpty(), qPrintable("numbers without a text: " + missing.join(", ")));
+    }
+
+    // Language files are Windows-1252 text: an umlaut is one byte and reads as its letter.
+    void germanReadInItsEncoding() {
+        const QString file = QStringLiteral(ZELBRIN_SOURCE_DIR "/data/LANG/GERMAN/zelbrin.txt");
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        QVERIFY(bytes.contains("#0046 \"&L\xF6schen\""));
+        QVERIFY(!bytes.contains("\xC3\xB6")); // no UTF-8
+        LanguageTextTable table;
+        QVERIFY(LoadLanguageFile(file.toStdString(), table));
+        QCOMPARE(QString::fromStdString(table.Text(46)), QString::fromUtf8("&L\u00f6schen"));
+        QCOMPARE(QString::fromStdString(table.Text(88)), QString::fromUtf8("(Zoll\u00b2/min)"));
+    }
+
+    // The captions shown together in one window or menu have different access letters, in
+    // every language.
+    void accessLettersDoNotClash_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<int>>("texts");
+        const struct {
+            const char* group;
+            QList<int> texts;
+        } groups[] = {
+            {"menu bar and tabs", {967, 968, 970, 969, 845, 846, 847, 848}},
+            {"File menu", {971, 46, 56, 62, 986, 987, 45}},
+            {"Help menu", {984, 985}},
+            {"View menu", {1005}},
+            {"OK and Cancel", {60, 42}},
+            {"Retry and Cancel", {65, 42}},
+            {"Yes, No and Cancel", {73, 74, 66}},
+            {"error window", {65, 53, 39, 62, 231}},
+            {"error information", {60, 42}},
+            {"debug window", {50, 44, 62}},
+            {"table print dialog", {60, 143}},
+            {"folder warning", {964, 965}},
+            {"global change", {71, 48, 60, 42}},
+            {"copy dialog", {57, 60, 42}},
+            {"axial depth of cut table", {51, 55, 46, 60, 42}},
+        };
+        const QDir lang(QStringLiteral(ZELBRIN_SOURCE_DIR "/data/LANG"));
+        for (const QString& folder : lang.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const auto& g : groups)
+                QTest::newRow(qPrintable(folder + ": " + g.group))
+                    << lang.filePath(folder + "/zelbrin.txt") << g.texts;
+    }
+    void accessLettersDoNotClash() {
+        QFETCH(QString, file);
+        QFETCH(QList<int>, texts);
+        LanguageTextTable table;
+        QVERIFY(LoadLanguageFile(file.toStdString(), table));
+        QMap<QChar, QString> seen;
+        for (int n : texts) {
+            const QString caption = QString::fromStdString(table.Text(n));
+            // "&&" shows an ampersand; a single "&" marks the letter.
+            const qsizetype at = QString(caption).replace("&&", "__").indexOf('&');
+            if (at < 0 || at + 1 >= caption.size()) continue;
+            const QChar letter = caption[at + 1].toLower();
+            QVERIFY2(!seen.contains(letter),
+                     qPrintable(QString("'%1' in %2 and %3").arg(letter).arg(seen.value(letter), caption)));
+            seen[letter] = caption;
+        }
+    }
+
+    // Every language has its help page with a place for every window's topic.
+    void helpPageOfEveryLanguage() {
+        const QDir lang(QStringLiteral(ZELBRIN_SOURCE_DIR "/data/LANG"));
+        for (const QString& folder : lang.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile page(lang.filePath(folder + "/zelbrin.html"));
+            QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(folder));
+            const QString html = QString::fromUtf8(page.readAll());
+            QVERIFY2(html.contains("<meta charset=\"utf-8\">"), qPrintable(folder));
+            for (int topic : {HelpTopic::MainWindow, HelpTopic::AddMaterial, HelpTopic::ErrorWindow,
+                              HelpTopic::ErrorInformation, HelpTopic::DebugWindow})
+                QVERIFY2(html.contains(QString("id=\"topic-%1\"").arg(topic)),
+                         qPrintable(folder + QString(" topic %1").arg(topic)));
+        }
     }
 
     void buttonSpecifications() {

@@ -23,7 +23,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -37,10 +36,7 @@ namespace {
 
 // The PDF's text, one entry a page, blanks collapsed.
 QStringList PdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {"<pdftotext failed>"};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
+    QStringList pages = zbtest::PdfText(pdf).split('\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     // Compatibility forms: the font's ligatures ("ﬁ") read as their letters.
     for (QString& page : pages)

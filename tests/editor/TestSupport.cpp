@@ -14,9 +14,11 @@
 #include "editor/shell/ScreenPointer.h"
 #include "library/table/OperationTable.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/steps/Messages.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,6 +50,7 @@ EditorFixture::EditorFixture() {
     zb::ResetBusyTable();
     zb::SFOp = {}; // the operation table is built once per run, in the run's unit system
     zb::DebugModeFlag = false;
+    zb::SetDebugTraceHandler({});
     zb::EscapeFlag = false;
     zb::PromptResult = 0;
     zb::SetEndProgramHook([this](int code) { ended << QString::number(code); });
@@ -65,6 +68,7 @@ EditorFixture::~EditorFixture() {
         QTest::qFail(qPrintable("unexpected questions: " + unscripted.Unexpected().join("; ")), __FILE__,
                      __LINE__);
     zb::SetEndProgramHook({});
+    zb::SetDebugTraceHandler({});
     zb::SetTrapClock({});
     zb::RemoveEditorServices();
     zb::ShowNormalPointer();
@@ -75,6 +79,22 @@ QString EditorFixture::ReadLog() const {
     QFile f(working + "zelbrin.log");
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList PdfLines(const QString& pdf) {
+    QStringList lines;
+    for (QString line : PdfText(pdf).split('\n')) {
+        line = line.simplified();
+        if (!line.isEmpty()) lines << line;
+    }
+    return lines;
 }
 
 QWidget* FindWindow(const QString& objectName) {

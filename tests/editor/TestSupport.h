@@ -83,4 +83,10 @@ QWidget* FindWindow(const QString& objectName);
 // Answers every waiting prompt, error and information window as if cancelled.
 void UnblockWindows();
 
+// The text of a PDF file as pdftotext lays it out (pages separated by form feeds);
+// "<pdftotext failed>" when it cannot be read.
+QString PdfText(const QString& pdf);
+// Its printed lines, blanks collapsed, empty lines left out.
+QStringList PdfLines(const QString& pdf);
+
 } // namespace zbtest
