@@ -4,7 +4,7 @@
 #include "library/steps/Messages.h"
 #include "library/steps/Status.h"
 
-#include "../fixtures/TempRoot.h"
+#include "../fixtures/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,15 @@
 using namespace zb;
 
 namespace {
+// A small library on the engine of the test, with messages and texts caught.
 struct Library {
-    zbtest::TempRoot root;
+    zbtest::TestDatabase database;
     Connection db;
     std::vector<std::string> messages;
     ErrorMessageHandler savedMessage;
     LanguageTextProvider savedTexts;
 
-    Library() {
-        std::string script = zbtest::TempRoot::Read(std::string(ZELBRIN_SOURCE_DIR) + "/data/schema.sql");
-        db = CreateDatabaseFile(root.Path() + "material.mdb", script, "library");
+    explicit Library(zbtest::Engine engine) : database(engine), db(database.Open()) {
         db.Execute("INSERT INTO MATTABLE (MATINDEX, NAME1, CLASS, DENSITY) VALUES (1, '1212', 0, 0.284), "
                    "(2, 'BRASS', 3, 0.307), (4, 'O''HARA STEEL', 0, 0.28), (5, '', 6, 0)");
         for (int mat : {1, 2})
@@ -42,6 +41,19 @@ struct Library {
     }
 };
 
+class MaterialRecords : public testing::TestWithParam<zbtest::Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == zbtest::Engine::PostgreSQL) ZB_REQUIRE_POSTGRES();
+        lib_ = std::make_unique<Library>(GetParam());
+    }
+    Library& library() { return *lib_; }
+
+private:
+    std::unique_ptr<Library> lib_;
+};
+ZB_BOTH_ENGINES(MaterialRecords);
+
 struct RecordingStatus : StatusReporter {
     std::vector<std::string> lines;
     void Show(const std::string& text, int maximum) override { lines.push_back("show " + text + " " + std::to_string(maximum)); }
@@ -50,8 +62,8 @@ struct RecordingStatus : StatusReporter {
 };
 } // namespace
 
-TEST(MaterialRecords, ListHidesEmptyNamesAndOptionallyTheTemplate) {
-    Library lib;
+TEST_P(MaterialRecords, ListHidesEmptyNamesAndOptionallyTheTemplate) {
+    Library& lib = library();
     auto names = [&](bool hide) {
         std::vector<std::string> out;
         auto rs = OpenMaterialList(lib.db, hide);
@@ -62,8 +74,8 @@ TEST(MaterialRecords, ListHidesEmptyNamesAndOptionallyTheTemplate) {
     EXPECT_EQ(names(true), (std::vector<std::string>{"BRASS", "O'HARA STEEL"}));
 }
 
-TEST(MaterialRecords, AddCopiesTheSourceTablesIntoTheLowestFreeIndex) {
-    Library lib;
+TEST_P(MaterialRecords, AddCopiesTheSourceTablesIntoTheLowestFreeIndex) {
+    Library& lib = library();
     RecordingStatus status;
     auto* previous = SetStatusReporter(&status);
     MaterialFields f;
@@ -83,8 +95,8 @@ TEST(MaterialRecords, AddCopiesTheSourceTablesIntoTheLowestFreeIndex) {
     EXPECT_TRUE(lib.messages.empty());
 }
 
-TEST(MaterialRecords, DuplicateNameInAnyCaseLeavesTheLibraryUnchanged) {
-    Library lib;
+TEST_P(MaterialRecords, DuplicateNameInAnyCaseLeavesTheLibraryUnchanged) {
+    Library& lib = library();
     MaterialFields f;
     f.name1 = "brass";
     auto r = AddMaterial(lib.db, f, 1);
@@ -94,16 +106,16 @@ TEST(MaterialRecords, DuplicateNameInAnyCaseLeavesTheLibraryUnchanged) {
     EXPECT_EQ(lib.Count("SELECT count(*) FROM SFTABLE"), 6);
 }
 
-TEST(MaterialRecords, FindByNameIgnoresCaseButNotApostrophes) {
-    Library lib;
+TEST_P(MaterialRecords, FindByNameIgnoresCaseButNotApostrophes) {
+    Library& lib = library();
     EXPECT_EQ(FindMaterialIndex(lib.db, "brass"), std::optional<int>(2));
     EXPECT_EQ(FindMaterialIndex(lib.db, "o'hara steel"), std::optional<int>(4));
     EXPECT_EQ(FindMaterialIndex(lib.db, "O''HARA STEEL"), std::nullopt);
     EXPECT_EQ(FindMaterialIndex(lib.db, "BRAS"), std::nullopt);
 }
 
-TEST(MaterialRecords, NoFreeIndexIsRefused) {
-    Library lib;
+TEST_P(MaterialRecords, NoFreeIndexIsRefused) {
+    Library& lib = library();
     lib.db.Execute("DELETE FROM MATTABLE");
     {
         Transaction t(lib.db);
@@ -119,8 +131,8 @@ TEST(MaterialRecords, NoFreeIndexIsRefused) {
     EXPECT_EQ(lib.Count("SELECT count(*) FROM MATTABLE WHERE MATINDEX=0"), 0);
 }
 
-TEST(MaterialRecords, DeleteRemovesTablesButNeverTheTemplate) {
-    Library lib;
+TEST_P(MaterialRecords, DeleteRemovesTablesButNeverTheTemplate) {
+    Library& lib = library();
     EXPECT_FALSE(DeleteMaterialRecords(lib.db, 1));
     EXPECT_EQ(lib.messages, (std::vector<std::string>{"<526>"}));
     EXPECT_EQ(lib.Count("SELECT count(*) FROM SFTABLE WHERE MATINDEX=1"), 3);
@@ -130,7 +142,7 @@ TEST(MaterialRecords, DeleteRemovesTablesButNeverTheTemplate) {
     EXPECT_EQ(lib.Count("SELECT count(*) FROM SFTABLE"), 3);
 }
 
-TEST(MaterialRecords, SearchWrapsAndMatchesPrefixesWithoutCase) {
+TEST(MaterialSearch, SearchWrapsAndMatchesPrefixesWithoutCase) {
     std::vector<std::string> rows = {"", "1212", "BRASS C360", "Brass C260", "STEEL 1018"};  // 1-based
     std::vector<int> visited;
     auto text = [&](int r) {
