@@ -137,7 +137,11 @@ Translation Translate(const std::vector<Token>& tokens, bool schema) {
                 out.text += "IS DISTINCT FROM";
                 i = next;
             } else if (EqualsNoCase(t.text, "COLLATE") && IsWord(tokens, next, "NOCASE")) {
-                if (mapTypes) out.text += "COLLATE \"C\"";
+                if (mapTypes) {
+                    out.text += "COLLATE \"C\"";
+                } else {
+                    while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
+                }
                 i = next;
             } else if (begin && i != first && (EqualsNoCase(t.text, "IMMEDIATE") || EqualsNoCase(t.text, "DEFERRED") ||
                                                EqualsNoCase(t.text, "EXCLUSIVE"))) {
@@ -186,10 +190,112 @@ Translation Translate(const std::vector<Token>& tokens, bool schema) {
     return out;
 }
 
+// A top-level ORDER BY sorted as the file sorts: nulls before every value (PostgreSQL puts them
+// last), and in a SELECT of one table the row id as the last key, so rows that compare equal
+// come in the order they were added (not for DISTINCT, GROUP BY, joins or unions).
+void OrderAsTheFileDoes(std::vector<Token>& tokens) {
+    const std::size_t first = FirstSignificant(tokens);
+    if (!IsWord(tokens, first, "SELECT")) return;
+    const std::size_t none = tokens.size();
+    int depth = 0;
+    std::size_t orderAt = none, orderEnd = none;
+    bool inFrom = false, oneTable = true, byRowId = false;
+    for (std::size_t i = first; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == Kind::Other && t.text == "(") ++depth;
+        if (t.kind == Kind::Other && t.text == ")") --depth;
+        if (depth != 0) continue;
+        if (t.kind == Kind::Word) {
+            for (const char* w : {"DISTINCT", "GROUP", "UNION", "JOIN", "INTERSECT", "EXCEPT"})
+                if (EqualsNoCase(t.text, w)) oneTable = false;
+            if (EqualsNoCase(t.text, "rowid") && orderAt != none) byRowId = true;
+            if (EqualsNoCase(t.text, "FROM")) inFrom = true;
+            if (EqualsNoCase(t.text, "WHERE")) inFrom = false;
+            if (EqualsNoCase(t.text, "ORDER") && IsWord(tokens, NextSignificant(tokens, i), "BY")) {
+                orderAt = i;
+                inFrom = false;
+            }
+            if ((EqualsNoCase(t.text, "LIMIT") || EqualsNoCase(t.text, "OFFSET")) && orderAt != none && orderEnd == none)
+                orderEnd = i;
+        }
+        if (inFrom && t.kind == Kind::Other && t.text == ",") oneTable = false;
+    }
+    if (orderAt == none) return;
+    std::vector<std::pair<std::size_t, Token>> inserts;  // (before which token, what)
+    auto endOfKey = [&](std::size_t from, std::size_t to) {
+        while (to > from && (tokens[to - 1].kind == Kind::Space || tokens[to - 1].kind == Kind::Comment)) --to;
+        return to;
+    };
+    auto key = [&](std::size_t from, std::size_t to) {
+        bool nulls = false, desc = false;
+        for (std::size_t k = from; k < to; ++k) {
+            nulls = nulls || IsWord(tokens, k, "NULLS");
+            desc = desc || IsWord(tokens, k, "DESC");
+        }
+        if (!nulls) inserts.emplace_back(endOfKey(from, to), Token{Kind::Word, desc ? " NULLS LAST" : " NULLS FIRST"});
+    };
+    std::size_t keyStart = NextSignificant(tokens, NextSignificant(tokens, orderAt)) ;
+    depth = 0;
+    for (std::size_t i = keyStart; i < orderEnd; ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == Kind::Other && t.text == "(") ++depth;
+        if (t.kind == Kind::Other && t.text == ")") --depth;
+        if (depth == 0 && t.kind == Kind::Other && t.text == ",") {
+            key(keyStart, i);
+            keyStart = i + 1;
+        }
+    }
+    key(keyStart, orderEnd);
+    if (oneTable && !byRowId) {
+        std::size_t at = endOfKey(orderAt, orderEnd);
+        inserts.emplace_back(at, Token{Kind::Other, ","});
+        inserts.emplace_back(at, Token{Kind::Word, " rowid"});
+    }
+    std::vector<Token> out;
+    out.reserve(tokens.size() + inserts.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i <= tokens.size(); ++i) {
+        for (; next < inserts.size() && inserts[next].first == i; ++next) out.push_back(inserts[next].second);
+        if (i < tokens.size()) out.push_back(std::move(tokens[i]));
+    }
+    tokens = std::move(out);
+}
+
+// An index keeps nulls first too, so it still serves the ordered reads above.
+void IndexNullsFirst(std::vector<Token>& tokens) {
+    const std::size_t first = FirstSignificant(tokens);
+    if (!IsWord(tokens, first, "CREATE")) return;
+    std::size_t i = NextSignificant(tokens, first);
+    if (IsWord(tokens, i, "UNIQUE")) i = NextSignificant(tokens, i);
+    if (!IsWord(tokens, i, "INDEX")) return;
+    std::vector<Token> out;
+    int depth = 0;
+    bool nulls = false, desc = false;
+    auto close = [&] {
+        std::size_t at = out.size();
+        while (at > 0 && out[at - 1].kind == Kind::Space) --at;
+        if (!nulls) out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), Token{Kind::Word, desc ? " NULLS LAST" : " NULLS FIRST"});
+        nulls = desc = false;
+    };
+    for (Token& t : tokens) {
+        if (t.kind == Kind::Other && t.text == ")" && depth == 1) close();
+        if (t.kind == Kind::Other && t.text == "," && depth == 1) close();
+        if (t.kind == Kind::Other && t.text == "(") ++depth;
+        if (t.kind == Kind::Other && t.text == ")") --depth;
+        if (depth == 1 && t.kind == Kind::Word) {
+            nulls = nulls || EqualsNoCase(t.text, "NULLS");
+            desc = desc || EqualsNoCase(t.text, "DESC");
+        }
+        out.push_back(std::move(t));
+    }
+    tokens = std::move(out);
+}
+
 } // namespace
 
 PostgresStatement TranslateStatement(std::string_view sql) {
     std::vector<Token> tokens = Tokenize(sql);
+    OrderAsTheFileDoes(tokens);
     Translation t = Translate(tokens, false);
     PostgresStatement out;
     out.text = std::move(t.text);
@@ -211,6 +317,7 @@ std::string TranslateScript(std::string_view script) {
         for (const Token& t : statement)
             if (t.kind != Kind::Space && t.kind != Kind::Comment) empty = false;
         if (!empty) {
+            IndexNullsFirst(statement);
             Translation t = Translate(statement, true);
             citext = citext || t.usesCaseInsensitiveText;
             body += t.text + ";";

@@ -6,6 +6,9 @@
 //   "[NAME1]" and "NAME1" quoted -> "name1" (identifiers of the library are case-insensitive;
 //   PostgreSQL keeps the tables and columns in lower case)
 //   "BEGIN IMMEDIATE" -> "BEGIN"; "COLLATE NOCASE" dropped (the columns compare without case)
+//   "ORDER BY a, b DESC" -> "ORDER BY a NULLS FIRST, b DESC NULLS LAST" (nulls sort before every
+//   value, as in the file), and in a SELECT of one table ", rowid" after the keys: rows that sort
+//   equal come in the order they were added (not for DISTINCT, GROUP BY, joins, unions)
 //
 // String literals and comments are copied unchanged. Schema scripts (data/schema.sql) go
 // through TranslateScript, which maps the column types and gives every table its row id.
@@ -29,9 +32,9 @@ PostgresStatement TranslateStatement(std::string_view sql);
 
 // A script of CREATE TABLE / CREATE INDEX statements: SINGLE -> real, DOUBLE -> double
 // precision, MEMO [TEXT] -> text, TEXT COLLATE NOCASE -> citext COLLATE "C" (compares as the
-// file's NOCASE does: ASCII letters folded, then byte order), and each table gets a last column
-// rowid (identity, primary key) standing for the file's row id. The citext extension is created
-// first when the script uses it.
+// file's NOCASE does: ASCII letters folded, then byte order), each table gets a last column
+// rowid (identity, primary key) standing for the file's row id, and index columns keep nulls
+// first. The citext extension is created first when the script uses it.
 std::string TranslateScript(std::string_view script);
 
 // The name PostgreSQL uses for an identifier of the library (lower case).
