@@ -16,9 +16,9 @@ namespace zb {
 namespace {
 
 constexpr const char* kPasswordRefused =
-    "The SQL Connection String holds a password, and settings.ini never keeps one. Remove it from the "
-    "connection string and put it in the PostgreSQL password file (~/.pgpass, or the file the environment "
-    "variable PGPASSFILE names) or in the environment variable PGPASSWORD.";
+    "The connection string holds a password, which would be kept in the clear (settings.ini never keeps "
+    "one). Remove it from the connection string and put it in the PostgreSQL password file (~/.pgpass, or "
+    "the file the environment variable PGPASSFILE names) or in the environment variable PGPASSWORD.";
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);

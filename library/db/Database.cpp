@@ -164,6 +164,19 @@ void Transaction::Rollback() noexcept {
     if (connection_.IsOpen()) connection_.impl_->Rollback();
 }
 
+ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection) {
+    connection_.Impl().BeginRead();
+    active_ = true;
+}
+
+ReadTransaction::~ReadTransaction() { End(); }
+
+void ReadTransaction::End() noexcept {
+    if (!active_) return;
+    active_ = false;
+    if (connection_.IsOpen()) connection_.impl_->Rollback();
+}
+
 void BatchCommitter::RowDone() {
     if (++count_ % batchSize_ == 0) transaction_.CommitAndBegin();
 }

@@ -110,6 +110,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class ReadTransaction;
     db::ConnectionImpl& Impl() const;
     std::unique_ptr<db::ConnectionImpl> impl_;
     OpenMode mode_ = OpenMode::ReadOnly;
@@ -165,6 +166,22 @@ public:
     void Commit();
     void CommitAndBegin();
     void Rollback() noexcept;
+
+private:
+    Connection& connection_;
+    bool active_ = false;
+};
+
+// Several reads that see one state of the library: every statement inside sees it as it was at
+// the first read, whatever other connections commit meanwhile. Changes nothing; ends when it
+// goes out of scope (or with End).
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& connection);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    void End() noexcept;
 
 private:
     Connection& connection_;

@@ -46,6 +46,8 @@ public:
     virtual void ExecuteScript(std::string_view sql) = 0;
     virtual std::int64_t LastInsertRowId() = 0;
     virtual void Begin() = 0;
+    // A transaction that only reads, with one snapshot for all its statements.
+    virtual void BeginRead() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() noexcept = 0;
 };

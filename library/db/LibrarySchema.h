@@ -13,6 +13,9 @@
 
 namespace zb {
 
+// data/schema.sql as it was when the library was built.
+std::string_view LibrarySchemaScript();
+
 // The statements of one section (without the marker lines). An unknown section throws
 // RuntimeError 3078 naming it.
 std::string SchemaSection(std::string_view script, std::string_view section);

@@ -281,6 +281,12 @@ public:
         lostInTransaction_ = false;
     }
 
+    void BeginRead() override {
+        Reconnect();
+        Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        lostInTransaction_ = false;
+    }
+
     void Commit() override {
         if (lostInTransaction_) {
             lostInTransaction_ = false;

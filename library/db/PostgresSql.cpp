@@ -228,6 +228,8 @@ void OrderAsTheFileDoes(std::vector<Token>& tokens) {
     };
     auto key = [&](std::size_t from, std::size_t to) {
         bool nulls = false, desc = false;
+        std::size_t only = NextSignificant(tokens, from - 1);
+        if (IsWord(tokens, only, "rowid") && NextSignificant(tokens, only) >= endOfKey(from, to)) return;  // never null
         for (std::size_t k = from; k < to; ++k) {
             nulls = nulls || IsWord(tokens, k, "NULLS");
             desc = desc || IsWord(tokens, k, "DESC");

@@ -244,6 +244,8 @@ public:
     // The write lock is taken at once, so a second writer waits (and then fails with the lock
     // number the trap retries) before it has changed anything.
     void Begin() override { Run("BEGIN IMMEDIATE"); }
+    // Deferred: the snapshot is taken by the first read and no write lock is asked for.
+    void BeginRead() override { Run("BEGIN"); }
     void Commit() override { Run("COMMIT"); }
     void Rollback() noexcept override {
         try {
