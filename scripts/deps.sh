@@ -7,9 +7,14 @@ packages=(cmake g++ ninja-build pkg-config ccache
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth imagemagick poppler-utils fonts-dejavu-core
           clang libclang-rt-14-dev python3)
+# One query for all of them: the check costs a fraction of a second when nothing is missing.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   sudo=""

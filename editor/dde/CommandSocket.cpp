@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/socket.h>
@@ -181,6 +182,11 @@ void CommandServer::Close() {
     if (server_->isListening()) server_->close();
 }
 
+void CommandServer::SetLimits(int maxConnections, int idleTimeoutMs) {
+    maxConnections_ = std::max(1, maxConnections);
+    idleTimeoutMs_ = std::max(1, idleTimeoutMs);
+}
+
 void CommandServer::OnNewConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -189,6 +195,23 @@ void CommandServer::OnNewConnection() {
             socket->deleteLater();
             continue;
         }
+        if (open_ >= maxConnections_) {
+            // Said rather than silently dropped, so the sender knows why nothing happened.
+            socket->write(RefusalLine);
+            socket->flush();
+            socket->disconnectFromServer();
+            continue;
+        }
+        ++open_;
+        connect(socket, &QObject::destroyed, this, [this] { --open_; });
+        auto* idle = new QTimer(socket);
+        idle->setObjectName(QStringLiteral("IdleTimer"));
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        idle->start(idleTimeoutMs_);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         if (socket->bytesAvailable() > 0) OnReadyRead(socket);
     }
@@ -196,10 +219,18 @@ void CommandServer::OnNewConnection() {
 
 void CommandServer::OnReadyRead(QLocalSocket* socket) {
     if (socket->property("zbAnswered").toBool()) return;
+    auto* idle = socket->findChild<QTimer*>(QStringLiteral("IdleTimer"), Qt::FindDirectChildrenOnly);
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > MaxCommandBytes) socket->abort();
+        if (socket->bytesAvailable() > MaxCommandBytes) {
+            socket->abort();
+            socket->deleteLater();
+        } else if (idle) {
+            idle->start(idleTimeoutMs_); // still sending
+        }
         return;
     }
+    // The command has arrived: its handler may take as long as it needs (a prompt it opens).
+    if (idle) idle->stop();
     QByteArray line = socket->readLine(MaxCommandBytes + 1);
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);

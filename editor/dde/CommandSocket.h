@@ -59,6 +59,17 @@ public:
 
     // Longest command accepted; a longer request is dropped unanswered.
     static constexpr qint64 MaxCommandBytes = 64 * 1024;
+    // A client that has not sent its whole command this long after connecting (or after its
+    // last bytes) is dropped, so idle clients cannot pile up.
+    static constexpr int DefaultIdleTimeoutMs = 10000;
+    // Connections served at once; a further one is answered RefusalLine and closed.
+    static constexpr int DefaultMaxConnections = 32;
+    static constexpr const char* RefusalLine = "refused: too many connections\n";
+
+    // Other limits (tests).
+    void SetLimits(int maxConnections, int idleTimeoutMs);
+    // Connections accepted and not yet closed.
+    int OpenConnections() const { return open_; }
 
 private:
     void OnNewConnection();
@@ -68,6 +79,9 @@ private:
     Handler handler_;
     QLocalServer* server_;
     QString error_;
+    int maxConnections_ = DefaultMaxConnections;
+    int idleTimeoutMs_ = DefaultIdleTimeoutMs;
+    int open_ = 0;
 };
 
 } // namespace zb

@@ -29,6 +29,8 @@ bool WindowCommand(QWidget* window, const QString& command, int& reply) {
             if (target) target->close();
         });
     } else if (word == QLatin1String("show")) {
+        // Back from the task bar as it was before, a maximised window still maximised.
+        if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->show();
         BringToFront(window);
     } else if (word == QLatin1String("hide")) {

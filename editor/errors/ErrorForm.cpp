@@ -5,6 +5,7 @@
 #include "editor/errors/WaitForSignal.h"
 #include "editor/shell/EndProgram.h"
 #include "editor/shell/FormPlacement.h"
+#include "editor/shell/HelpTopics.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
 #include "library/steps/GuardedSteps.h"
@@ -41,6 +42,7 @@ ErrorForm::ErrorForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("ErrorForm"));
     setWindowTitle(LangText(241));
+    setProperty("HelpContextID", HelpTopic::ErrorWindow);
     auto px = [this](double twips) { return TwipsToPixels(twips, this); };
 
     auto* grid = new QGridLayout(this);

@@ -4,6 +4,7 @@
 #include "editor/errors/KeyCheck.h"
 #include "editor/errors/WaitForSignal.h"
 #include "editor/shell/FormPlacement.h"
+#include "editor/shell/HelpTopics.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ScreenPointer.h"
@@ -24,6 +25,7 @@ ErrorInfoForm::ErrorInfoForm(const ErrorInfoRequest& request, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("ErrorInfoForm"));
     setWindowTitle(LangText(250));
+    setProperty("HelpContextID", HelpTopic::ErrorInformation);
     auto px = [this](double twips) { return TwipsToPixels(twips, this); };
 
     auto* grid = new QGridLayout(this);

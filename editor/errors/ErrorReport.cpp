@@ -57,19 +57,21 @@ QStringList ParsePrintString(const QString& text, double width,
     return lines;
 }
 
-bool PrintSetup(QPrinter& printer, const QString& documentName) {
+bool ChoosePdfFile(QPrinter& printer, const QString& documentName) {
     printer.setDocName(documentName);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QString suggested =
-            QDir(ProgramSettings.WorkingPath.isEmpty() ? QDir::homePath() : ProgramSettings.WorkingPath)
-                .filePath(documentName + QStringLiteral(".pdf"));
-        QString file = Prompts().PrintFileName(suggested);
-        if (file.isEmpty()) return false;
-        if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        return true;
-    }
+    QString suggested = QDir(ProgramSettings.WorkingPath.isEmpty() ? QDir::homePath() : ProgramSettings.WorkingPath)
+                            .filePath(documentName + QStringLiteral(".pdf"));
+    QString file = Prompts().PrintFileName(suggested);
+    if (file.isEmpty()) return false;
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
+}
+
+bool PrintSetup(QPrinter& printer, const QString& documentName) {
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) return ChoosePdfFile(printer, documentName);
+    printer.setDocName(documentName);
     printer.setOutputFormat(QPrinter::NativeFormat);
     return Prompts().PrinterSetup(printer);
 }

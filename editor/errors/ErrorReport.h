@@ -1,5 +1,6 @@
-// The printed error report behind the error window's Print button, the printer setup, and the
-// line breaking of its description. User-interface thread only.
+// The printed error report behind the error window's Print button, the printer setup (also of
+// the editor's other prints), and the line breaking of its description. User-interface thread
+// only.
 #pragma once
 
 #include "editor/errors/PromptService.h"
@@ -23,6 +24,9 @@ QStringList ParsePrintString(const QString& text, double width,
 // The printer setup: with a printer installed, the printer setup dialog; with none, a PDF file
 // chosen by the user. False when the user cancels (nothing is to be printed).
 bool PrintSetup(QPrinter& printer, const QString& documentName);
+// The PDF file to print into, asked of the user (the working folder and the document's name
+// offered); false when the user cancels.
+bool ChoosePdfFile(QPrinter& printer, const QString& documentName);
 
 // Asks for the user's description of what happened (the error information dialog); stores the
 // typed details when none were stored yet. Nothing when the user cancels.

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
@@ -30,6 +31,41 @@ double Clock() {
 
 void LetEventsRun() {
     QCoreApplication::processEvents();
+}
+
+// While a lock conflict is retried silently the busy pointer shows, so the user sees that the
+// editor waits for the library. It goes back to what it was as soon as events run without a
+// further retry (the retried step got through) or when the conflict is reported.
+int gPointerBeforeLockWait = -1; // -1: no lock wait going on
+unsigned gLockWaitGeneration = 0;
+
+bool OnUiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void BeginLockWait() {
+    if (!OnUiThread()) return;
+    ++gLockWaitGeneration; // an end posted by the previous retry no longer counts
+    if (gPointerBeforeLockWait >= 0) return;
+    gPointerBeforeLockWait = ScreenMousePointer();
+    ShowHourglass();
+}
+
+void EndLockWaitNow() {
+    if (gPointerBeforeLockWait < 0) return;
+    SetScreenMousePointer(gPointerBeforeLockWait);
+    gPointerBeforeLockWait = -1;
+}
+
+// Posted after the trap's answer: it runs only when the retried step has got through without
+// coming back to the trap, since each further retry starts a new generation first.
+void EndLockWaitSoon() {
+    if (!OnUiThread()) return;
+    const unsigned generation = gLockWaitGeneration;
+    QTimer::singleShot(0, QCoreApplication::instance(), [generation] {
+        if (generation == gLockWaitGeneration) EndLockWaitNow();
+    });
 }
 
 QString Description(const RuntimeError& error) {
@@ -93,11 +129,14 @@ QString ErrorTrap(const QString& location, const RuntimeError& error, const QStr
         if (now > m.lockWindowStart + 10) m.lockWindowStart = 0;
         if (m.lockWindowStart == 0) m.lockWindowStart = now;
         if (m.lockWindowStart + 5 > now) {
+            BeginLockWait();
             // Give the other user's lock a moment instead of spinning on it.
             QThread::msleep(10);
             settle("R");
+            EndLockWaitSoon();
         } else {
             m.lockWindowStart = 0;
+            EndLockWaitNow();
         }
     });
     if (settled || proc.left()) return result();

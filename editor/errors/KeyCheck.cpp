@@ -43,6 +43,9 @@ bool KeyCheckFilter::eventFilter(QObject* watched, QEvent* event) {
     if (control && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         int code = VirtualKeyCode(key);
+        // A key without a key code (an apostrophe, an accented letter) is never one that
+        // moves the focus: it goes to the field as typed.
+        if (code == 0) return QObject::eventFilter(watched, event);
         int shift = ShiftState(key->modifiers());
         keyCheck(control, code, shift);
         if (code == 0) return true;

@@ -227,9 +227,10 @@ void PromptForm::SetupControls(const QString& buttonList) {
             b->setFont(template_->font());
             b->setAutoDefault(false);
             b->setDefault(i + 1 == defaultButton_);
-            double width = std::max(
-                kMinButtonWidth,
-                PixelsToTwips(fm.horizontalAdvance(PrintedCaption(parsed.captions[i])), this) + kButtonPadding);
+            double width =
+                std::max(kMinButtonWidth,
+                         PixelsToTwips(fm.horizontalAdvance(PrintedCaption(parsed.captions[i])), this) +
+                             kButtonPadding);
             b->setProperty("WidthTwips", width);
             b->installEventFilter(this);
             int number = i + 1;
@@ -329,6 +330,8 @@ void PromptForm::PressButton(int number) {
 }
 
 bool PromptForm::HandleKey(QKeyEvent* event) {
+    // Copy, select all and the other editing keys act on the input field, not on the prompt.
+    if (IsFieldEditingKey(event)) return false;
     if (KeyFunctionsConsumed(this, event)) return true;
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -344,7 +347,7 @@ bool PromptForm::HandleKey(QKeyEvent* event) {
         if (ButtonCount() == 1) {
             PressButton(1);
         } else if (defaultButton_ && inputField_->hasFocus()) {
-            PressButton(1);
+            PressButton(defaultButton_);
         } else {
             for (int i = 1; i <= ButtonCount(); ++i)
                 if (Button(i) && Button(i)->hasFocus()) {

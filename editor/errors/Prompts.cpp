@@ -38,7 +38,12 @@ ButtonSpec ParseButtonSpec(const QString& buttonList) {
     if (labels.size() > 20) labels = labels.mid(0, 20);
     for (QString label : labels) {
         int number = static_cast<int>(parsed.captions.size()) + 1;
-        if (label.endsWith(QLatin1Char('+'))) {
+        // "+-" (or "-+") marks a button that is both the default and the cancel button.
+        if (label.endsWith(QLatin1String("+-")) || label.endsWith(QLatin1String("-+"))) {
+            label.chop(2);
+            parsed.defaultButton = number;
+            parsed.cancelButton = number;
+        } else if (label.endsWith(QLatin1Char('+'))) {
             label.chop(1);
             parsed.defaultButton = number;
         } else if (label.endsWith(QLatin1Char('-'))) {

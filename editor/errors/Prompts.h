@@ -28,7 +28,8 @@ void NoticeMessage(const QString& message);
 QStringList ParseOptionString(const QString& text, const QString& delimiter);
 
 // A button list taken apart: captions without their marks, and the numbers (from 1)
-// of the default and the cancel button (0 when none is marked).
+// of the default and the cancel button (0 when none is marked). A label ending in "+-" is
+// both.
 struct ButtonSpec {
     QStringList captions;
     int defaultButton = 0;

@@ -5,14 +5,16 @@
 #include "editor/errors/KeyCheck.h"
 #include "editor/errors/Prompts.h"
 #include "editor/errors/WaitForSignal.h"
+#include "editor/materials/MaterialChecks.h"
 #include "editor/materials/MaterialGrid.h"
 #include "editor/shell/FormPlacement.h"
+#include "editor/shell/HelpTopics.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
-#include "library/steps/GuardedSteps.h"
 #include "library/db/LibraryQueries.h"
 #include "library/db/MaterialRecords.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
 #include "platform/VbNumbers.h"
 
 #include <QComboBox>
@@ -45,6 +47,7 @@ AddMaterialForm::AddMaterialForm(Connection& connection, const QString& sourceNa
       sourceName_(sourceName), metric_(metricMode) {
     setObjectName(QStringLiteral("AddMaterialForm"));
     setWindowTitle(LangText(113));
+    setProperty("HelpContextID", HelpTopic::AddMaterial);
     auto* grid = new QGridLayout;
     int line = 0;
     InstallKeyPreview(this);
@@ -138,19 +141,20 @@ void AddMaterialForm::ClassChosen(int item) {
 void AddMaterialForm::OkButtonClick() {
     Procedure proc{"MATADD-OKButton_Click", "RI"};
     proc.step([&] {
-        bool anyName = false;
+        QStringList names;
         for (QLineEdit* name : names_)
-            anyName = anyName || !name->text().trimmed().isEmpty();
-        if (!anyName) {
-            ErrorMessage(LangText(537));
-            names_[0]->setFocus();
-            return;
-        }
-        if (TextValue(density_->text().toStdString()) == 0) {
-            ErrorMessage(LangText(536));
-            density_->setFocus();
-            return;
-        }
+            names << name->text();
+        // The grid refuses the same values when they are edited there (MaterialChecks.h).
+        auto refused = [](int text, QLineEdit* field) {
+            if (text == 0) return false;
+            ErrorMessage(LangText(text));
+            field->setFocus();
+            return true;
+        };
+        if (refused(MaterialNamesRefusal(names), names_[0])) return;
+        if (refused(DensityRefusal(TextValue(density_->text().toStdString())), density_)) return;
+        for (QLineEdit* power : {hpTurn_, hpDrill_, hpMill_})
+            if (refused(UnitPowerRefusal(TextValue(power->text().toStdString())), power)) return;
         // Refused here rather than after the dialog has closed, so nothing typed is lost.
         const QString name1 = names_[0]->text();
         if (!name1.isEmpty() && FindMaterialIndex(connection_, name1.toStdString())) {
@@ -195,9 +199,11 @@ bool AddMaterialForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (IsNameField(control) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Small letters become capitals, accented ones too ("ä" gives "Ä"); a letter without
+            // a capital of its own ("ß") and every other character go in as typed.
             const QString text = key->text();
-            if (text.size() == 1 && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z')) {
-                static_cast<QLineEdit*>(control)->insert(text.toUpper());
+            if (text.size() == 1 && text[0].isLower() && text[0].toUpper() != text[0]) {
+                static_cast<QLineEdit*>(control)->insert(QString(text[0].toUpper()));
                 return true;
             }
         }

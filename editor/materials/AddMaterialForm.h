@@ -3,8 +3,9 @@
 // Enter and Down move to the next control, Shift+Enter and Up to the previous one; Escape
 // presses Cancel. Choosing a class fills the density (metric when the run is metric) and the
 // unit powers with the class's defaults. OK refuses a material without any name (537), one
-// without density (536) or one whose common name the library already holds (462/75), and asks
-// whether the tables of the selected material are to be copied (113/114).
+// without a density above 0 (536, 931), a unit power of 0 or below (932) or a common name the
+// library already holds (462/75), and asks whether the tables of the selected material are to
+// be copied (113/114).
 //
 // The dialog is not modal: the caller shows it and lets events run until Tag() is "1" (OK) or
 // "0" (Cancel); see WaitForAnswer.

@@ -11,9 +11,9 @@
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
 #include "editor/shell/Startup.h"
-#include "library/steps/GuardedSteps.h"
 #include "library/db/MaterialRecords.h"
 #include "library/numbers/NumberFormat.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -45,14 +45,26 @@ void AddNewMaterial(QWidget* mainWindow, MaterialGrid* grid) {
     Procedure proc{"ZELBRIN-AddNewMaterial", "RI"};
     std::unique_ptr<AddMaterialForm> form;
     int sourceRow = -1;
+    // The new material receives the tables of the selected one: without a selection it would
+    // silently get none.
+    bool selected = false;
+    proc.step([&] {
+        ModelOf(grid);
+        sourceRow = grid->ActiveRow();
+        selected = sourceRow >= 0;
+        if (!selected) ErrorMessage(LangText(930));
+    });
+    if (!selected) {
+        if (grid) grid->setFocus();
+        return;
+    }
     proc.step([&] { DisableForm(mainWindow); });
     proc.step([&] {
         MaterialListModel& model = ModelOf(grid);
-        sourceRow = grid->ActiveRow();
-        QString sourceName = sourceRow >= 0 ? model.Text(sourceRow, MaterialListModel::Name1) : QString();
-        form = std::make_unique<AddMaterialForm>(LibraryConnection(), sourceName, MetricModeFlag);
+        form = std::make_unique<AddMaterialForm>(
+            LibraryConnection(), model.Text(sourceRow, MaterialListModel::Name1), MetricModeFlag);
     });
-    if (form && sourceRow >= 0) {
+    if (form) {
         proc.step([&] {
             MaterialListModel& model = ModelOf(grid);
             auto text = [&](int column) { return model.Text(sourceRow, column); };
@@ -98,13 +110,13 @@ void AddNewMaterial(QWidget* mainWindow, MaterialGrid* grid) {
             fields.hpTurn = static_cast<float>(TextValue(S(form->Field("HPTurnField")->text())));
             fields.hpDrill = static_cast<float>(TextValue(S(form->Field("HPDrillField")->text())));
             fields.hpMill = static_cast<float>(TextValue(S(form->Field("HPMillField")->text())));
-            int source = sourceRow >= 0 ? model.MaterialIndexAt(sourceRow) : 0;
+            int source = model.MaterialIndexAt(sourceRow);
             AddMaterialResult result = AddMaterial(LibraryConnection(), fields, source);
             model.Refresh();
             if (!result.failed) {
                 if (std::optional<int> row = model.RowOfMaterial(result.newIndex))
                     grid->SetActiveCell(*row, 0);
-            } else if (sourceRow >= 0) {
+            } else {
                 grid->SetActiveCell(std::min(sourceRow, model.rowCount() - 1), 0);
             }
         });
@@ -136,7 +148,7 @@ void DeleteMaterial(QWidget* mainWindow, MaterialGrid* grid) {
             ErrorMessage(LangText(526));
             return;
         }
-        go = ShowMessage(207, LangText(129) + name + "'?", YesNoButtons) == 1;
+        go = ShowMessage(207, LangText(129) + name + "'?", NoDefaultYesNoButtons) == 1;
     });
     if (!go) return;
     proc.step([&] { DisableForm(mainWindow); });

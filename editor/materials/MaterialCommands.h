@@ -14,7 +14,8 @@ namespace zb {
 class MaterialGrid;
 
 // New material: AddMaterialForm filled from the grid's current row, then the library's
-// AddMaterial, the list read again and the new material made the current row.
+// AddMaterial, the list read again and the new material made the current row. Without a
+// current row it refuses (930), since the new material would receive no tables.
 void AddNewMaterial(QWidget* mainWindow, MaterialGrid* grid);
 
 // Deletes the material of the grid's active row after asking; the template is refused (526).

@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,8 @@ constexpr double kDesignWidths[MaterialListModel::ColumnCount] = {1900, 1300, 10
 // Stored widths outside this range are ignored (a damaged settings file must not hide a column).
 constexpr double kMinStoredWidth = 60;
 constexpr double kMaxStoredWidth = 30000;
+// The archive grid's selection column, in twips.
+constexpr double kSelectionWidth = 450;
 
 } // namespace
 
@@ -41,12 +45,22 @@ QWidget* ClassComboDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     combo->setObjectName(QStringLiteral("ClassCombo"));
     for (int i = 0; i < kMaterialClassCount; ++i)
         combo->addItem(MaterialListModel::ClassName(i), i);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // A choice in the list is written at once, as the grid's combo cells do.
     connect(combo, &QComboBox::activated, this, [this, combo] {
         emit const_cast<ClassComboDelegate*>(this)->commitData(combo);
         emit const_cast<ClassComboDelegate*>(this)->closeEditor(combo);
     });
     return combo;
+}
+
+void ClassComboDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // A narrow Type column must not cut off the longest class name in the editor.
+    QRect r = editor->geometry();
+    r.setWidth(std::max(r.width(), editor->sizeHint().width()));
+    editor->setGeometry(r);
 }
 
 void ClassComboDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -86,6 +100,17 @@ MaterialGrid::MaterialGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // No empty band at the right: the last column takes what the window has left.
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+int MaterialGrid::GridColumn(int fieldColumn) const {
+    return model_ ? model_->ViewColumn(fieldColumn) : fieldColumn;
+}
+
+double MaterialGrid::DesignWidth(int gridColumn) const {
+    const int field = model_ ? model_->FieldColumn(gridColumn) : gridColumn;
+    return field >= 0 && field < MaterialListModel::ColumnCount ? kDesignWidths[field] : kSelectionWidth;
 }
 
 void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricMode) {
@@ -94,25 +119,33 @@ void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricM
     setModel(model);
     if (model_ && model_ != model) model_->deleteLater();
     model_ = model;
-    setItemDelegateForColumn(MaterialListModel::Class, new ClassComboDelegate(this));
+    // The grid always has a current row while it has rows: New copies that row's tables, so
+    // it must never fall back to no material at all. A reset (after an addition or a
+    // deletion) clears the view's current cell; the command that caused it may then choose
+    // another.
+    connect(model, &QAbstractItemModel::modelReset, this, &MaterialGrid::KeepCurrentRow);
+    setItemDelegateForColumn(GridColumn(MaterialListModel::Class), new ClassComboDelegate(this));
     for (int c : {MaterialListModel::Density, MaterialListModel::MetricDensity, MaterialListModel::HpTurn,
                   MaterialListModel::HpDrill, MaterialListModel::HpMill})
-        setItemDelegateForColumn(c, new NumberDelegate(this));
+        setItemDelegateForColumn(GridColumn(c), new NumberDelegate(this));
     // Design widths, widened where the language's header would not fit.
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c) {
-        const QString header = model->headerData(c, Qt::Horizontal).toString();
-        const int needed = horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin;
-        setColumnWidth(c, std::max(TwipsToPixels(kDesignWidths[c], this), needed));
-    }
-    setColumnHidden(MaterialListModel::MetricDensity, true);
-    setColumnHidden(MaterialListModel::MatIndex, true);
+    for (int c = 0; c < model->columnCount(); ++c)
+        setColumnWidth(c, std::max(TwipsToPixels(DesignWidth(c), this), HeaderWidth(c)));
+    const int inchDensity = GridColumn(MaterialListModel::Density);
+    const int metricDensity = GridColumn(MaterialListModel::MetricDensity);
+    // The metric density column takes the inch column's width in metric mode: that width must
+    // show either header in full.
+    setColumnWidth(inchDensity, std::max(columnWidth(inchDensity), HeaderWidth(metricDensity)));
+    setColumnHidden(metricDensity, true);
+    if (GridColumn(MaterialListModel::MatIndex) >= 0) setColumnHidden(GridColumn(MaterialListModel::MatIndex), true);
     if (metricMode) {
-        setColumnWidth(MaterialListModel::MetricDensity, columnWidth(MaterialListModel::Density));
-        setColumnHidden(MaterialListModel::Density, true);
-        setColumnHidden(MaterialListModel::MetricDensity, false);
+        setColumnWidth(metricDensity, columnWidth(inchDensity));
+        setColumnHidden(inchDensity, true);
+        setColumnHidden(metricDensity, false);
     }
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c) {
+    KeepCurrentRow();
+    if (!storeWidths_) return;
+    for (int c = 0; c < model->columnCount(); ++c) {
         if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
         double current = PixelsToTwips(columnWidth(c), this);
         double stored = ReadMaterialColumnWidth(c + 1, current);
@@ -121,20 +154,64 @@ void MaterialGrid::InitializeGridSettings(MaterialListModel* model, bool metricM
     }
 }
 
-void MaterialGrid::SetDebugColumns(bool debug) {
-    const int other = metric_ ? MaterialListModel::Density : MaterialListModel::MetricDensity;
-    if (debug && columnWidth(other) <= 0) setColumnWidth(other, TwipsToPixels(kDesignWidths[other], this));
-    setColumnHidden(other, !debug);
-    if (debug && columnWidth(MaterialListModel::MatIndex) <= 0)
-        setColumnWidth(MaterialListModel::MatIndex,
-                       TwipsToPixels(kDesignWidths[MaterialListModel::MatIndex], this));
-    setColumnHidden(MaterialListModel::MatIndex, !debug);
+int MaterialGrid::HeaderWidth(int column) const {
+    if (!model()) return 0;
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
+    const QString header = model()->headerData(column, Qt::Horizontal).toString();
+    return header.isEmpty() ? 0 : horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin;
 }
 
-void MaterialGrid::SaveColumnWidths() const {
-    for (int c = 0; c < MaterialListModel::ColumnCount; ++c)
+QString MaterialGrid::CellToolTip(const QModelIndex& index) const {
+    if (!index.isValid()) return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return {};
+    // Only a text the cell cuts off needs its tool tip.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (fontMetrics().horizontalAdvance(text) + margin <= visualRect(index).width()) return {};
+    return text;
+}
+
+bool MaterialGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = CellToolTip(indexAt(help->pos()));
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
+        }
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void MaterialGrid::KeepCurrentRow() {
+    if (!model_ || currentIndex().isValid() || model_->rowCount() == 0) return;
+    SetActiveCell(0, 0);
+}
+
+void MaterialGrid::SetDebugColumns(bool debug) {
+    auto show = [&](int column) {
+        if (column < 0) return;
+        if (debug && columnWidth(column) <= 0) setColumnWidth(column, TwipsToPixels(DesignWidth(column), this));
+        setColumnHidden(column, !debug);
+    };
+    show(GridColumn(metric_ ? MaterialListModel::Density : MaterialListModel::MetricDensity));
+    show(GridColumn(MaterialListModel::MatIndex));
+}
+
+void MaterialGrid::SaveColumnWidths() {
+    if (!storeWidths_ || !model_) return;
+    // The last column's stretched width says how wide the window was, not how wide the user
+    // wants the column: store the width it has without stretching.
+    QHeaderView* header = horizontalHeader();
+    const bool stretch = header->stretchLastSection();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < model_->columnCount(); ++c)
         if (!isColumnHidden(c))
             WriteMaterialColumnWidth(c + 1, std::round(PixelsToTwips(columnWidth(c), this)));
+    header->setStretchLastSection(stretch);
 }
 
 void MaterialGrid::CommitPendingEdit() {
@@ -165,7 +242,7 @@ int MaterialGrid::ActiveColumn() const {
 
 void MaterialGrid::SetActiveCell(int row, int column) {
     if (!model_ || row < 0 || row >= model_->rowCount()) return;
-    if (column < 0 || column >= MaterialListModel::ColumnCount || isColumnHidden(column)) column = 0;
+    if (column < 0 || column >= model_->columnCount() || isColumnHidden(column)) column = 0;
     QModelIndex i = model_->index(row, column);
     setCurrentIndex(i);
     scrollTo(i);

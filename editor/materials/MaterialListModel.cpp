@@ -2,12 +2,14 @@
 
 #include "editor/errors/ErrorMessage.h"
 #include "editor/errors/ErrorTrap.h"
+#include "editor/materials/MaterialChecks.h"
 #include "editor/shell/LanguageTexts.h"
 #include "library/steps/GuardedSteps.h"
 #include "library/db/LibraryQueries.h"
 #include "library/db/MaterialListPosition.h"
 #include "library/db/MaterialRecords.h"
 #include "library/numbers/NumberFormat.h"
+#include "platform/AsciiText.h"
 #include "platform/VbNumbers.h"
 
 #include <QTimer>
@@ -56,11 +58,20 @@ double TypedNumber(const QString& text) {
 MaterialListModel::MaterialListModel(Connection& connection, bool hideTemplate, QObject* parent)
     : QAbstractTableModel(parent), connection_(connection), hideTemplate_(hideTemplate) {}
 
+Recordset MaterialListModel::OpenRecords() {
+    return OpenMaterialList(connection_, hideTemplate_);
+}
+
 void MaterialListModel::Open() {
     beginResetModel();
     rows_.clear();
     try {
-        records_ = OpenMaterialList(connection_, hideTemplate_);
+        records_ = OpenRecords();
+        for (int c = 0; c < ColumnCount; ++c) {
+            present_[static_cast<std::size_t>(c)] = false;
+            for (const auto& name : records_.FieldNames())
+                if (*kFields[c] && EqualsNoCase(name, kFields[c])) present_[static_cast<std::size_t>(c)] = true;
+        }
     } catch (...) {
         endResetModel();
         throw;
@@ -102,7 +113,7 @@ void MaterialListModel::ReadRow(int row, Row& into) const {
 
 void MaterialListModel::CopyCurrent(Row& into) const {
     for (int c = 0; c < ColumnCount; ++c)
-        if (*kFields[c]) into.values[static_cast<std::size_t>(c)] = records_.Field(kFields[c]);
+        if (present_[static_cast<std::size_t>(c)]) into.values[static_cast<std::size_t>(c)] = records_.Field(kFields[c]);
     into.failed = false;
 }
 
@@ -128,7 +139,7 @@ void MaterialListModel::ReportReadFailure(int row) const {
         self->pendingReports_.erase(row);
         if (!self->records_.IsOpen() || row >= self->records_.RecordCount()) return;
         Row fresh;
-        Procedure proc{"ZELBRIN-MatGrid_DataFill", "RI"};
+        Procedure proc{self->locations_.dataFill, "RI"};
         bool read = proc.step([&] { self->ReadRow(row, fresh); });
         if (!read) return;
         self->rows_[row] = fresh;
@@ -164,6 +175,12 @@ QString MaterialListModel::Text(int row, int column) const {
     }
 }
 
+const Variant& MaterialListModel::Value(int row, int column) const {
+    static const Variant kNone;
+    if (row < 0 || row >= rowCount() || column < 0 || column >= ColumnCount) return kNone;
+    return RowAt(row).values[static_cast<std::size_t>(column)];
+}
+
 int MaterialListModel::MaterialIndexAt(int row) const {
     if (row < 0 || row >= rowCount()) return 0;
     return static_cast<int>(FieldNumber(RowAt(row).values[MatIndex]));
@@ -178,7 +195,8 @@ std::optional<int> MaterialListModel::RowOfMaterial(int matIndex) const {
 
 QVariant MaterialListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const int column = index.column();
+    const int column = FieldColumn(index.column());
+    if (column < 0) return {};
     switch (role) {
     case Qt::DisplayRole:
         return Text(index.row(), column);
@@ -197,22 +215,25 @@ Qt::ItemFlags MaterialListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     // The key joins the material to its tables: shown in debug mode, never edited.
-    if (index.column() != MatIndex) f |= Qt::ItemIsEditable;
+    const int column = FieldColumn(index.column());
+    if (column >= 0 && column != MatIndex) f |= Qt::ItemIsEditable;
     return f;
 }
 
 QVariant MaterialListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical) return section + 1;
-    if (section < 0 || section >= ColumnCount) return {};
-    QString text = LangText(543 + section);
-    return text.isEmpty() ? QString::fromLatin1(kDesignHeaders[section]) : text;
+    const int column = FieldColumn(section);
+    if (column < 0 || column >= ColumnCount) return {};
+    QString text = LangText(543 + column);
+    return text.isEmpty() ? QString::fromLatin1(kDesignHeaders[column]) : text;
 }
 
 bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
     const int row = index.row();
-    const int column = index.column();
+    const int column = FieldColumn(index.column());
+    if (column < 0) return false;
     const Row& shown = RowAt(row);
     if (shown.failed) return false;
     Variant stored;
@@ -225,25 +246,18 @@ bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value,
         QString text = value.toString();
         QString before = QString::fromStdString(FieldText(shown.values[static_cast<std::size_t>(column)]));
         if (text == before) return true;
-        if (column == Name1) {
-            if (before.trimmed() == QLatin1String(kTemplateMaterial.data())) {
-                ErrorMessage(LangText(533));
-                RowChanged(row);
-                return false;
-            }
-            // NAME1 names one material: a second of the same name would make lookups by name
-            // ambiguous, so a rename is refused as an addition would be.
-            QString name = QString::fromStdString(TrimText(text.toStdString()));
-            std::optional<int> other;
-            bool checked = Procedure{"ZELBRIN-MatGrid_Change", "RI"}.step(
-                [&] { other = FindMaterialIndex(connection_, text.toStdString()); });
-            if (!checked) return false;
-            if (other && *other != MaterialIndexAt(row)) {
-                ErrorMessage(LangText(462) + name + LangText(75));
+        if (column != Description) {
+            // A material keeps at least one name, as the add dialog demands.
+            QStringList names;
+            for (int n = Name1; n <= Name4; ++n)
+                names << (n == column ? text : QString::fromStdString(FieldText(shown.values[n])));
+            if (int refusal = MaterialNamesRefusal(names)) {
+                ErrorMessage(LangText(refusal));
                 RowChanged(row);
                 return false;
             }
         }
+        if (column == Name1 && !AcceptName1(row, before, text)) return false;
         stored = Variant(text.toStdString());
         break;
     }
@@ -251,7 +265,7 @@ bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value,
         bool ok = false;
         int classIndex = value.toInt(&ok);
         if (!ok || classIndex < 0 || classIndex >= kMaterialClassCount) {
-            ErrorTrap(QStringLiteral("ZELBRIN-MatData_Error"), RuntimeError(ErrInvalidPropertyValue),
+            ErrorTrap(QLatin1String(locations_.dataError), RuntimeError(ErrInvalidPropertyValue),
                       QStringLiteral("A"));
             return false;
         }
@@ -266,7 +280,7 @@ bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value,
     case HpMill: {
         QString text = value.toString();
         if (!IsNumberText(text)) {
-            ErrorTrap(QStringLiteral("ZELBRIN-MatData_Error"), RuntimeError(ErrTypeMismatch),
+            ErrorTrap(QLatin1String(locations_.dataError), RuntimeError(ErrTypeMismatch),
                       QStringLiteral("A"));
             RowChanged(row);
             return false;
@@ -277,8 +291,15 @@ bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value,
             number = TextValue(FMT(Variant(number / kDensityMetricFactor), "#0.000000"));
         }
         if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
-            ErrorTrap(QStringLiteral("ZELBRIN-MatData_Error"), RuntimeError(ErrOverflow),
+            ErrorTrap(QLatin1String(locations_.dataError), RuntimeError(ErrOverflow),
                       QStringLiteral("A"));
+            RowChanged(row);
+            return false;
+        }
+        // The add dialog's checks: a density and unit powers above 0.
+        if (int refusal = column == Density || column == MetricDensity ? DensityRefusal(number)
+                                                                       : UnitPowerRefusal(number)) {
+            ErrorMessage(LangText(refusal));
             RowChanged(row);
             return false;
         }
@@ -293,10 +314,31 @@ bool MaterialListModel::setData(const QModelIndex& index, const QVariant& value,
     return WriteField(row, column, stored);
 }
 
+bool MaterialListModel::AcceptName1(int row, const QString& before, const QString& text) {
+    if (before.trimmed() == QLatin1String(kTemplateMaterial.data())) {
+        ErrorMessage(LangText(533));
+        RowChanged(row);
+        return false;
+    }
+    // NAME1 names one material: a second of the same name would make lookups by name
+    // ambiguous, so a rename is refused as an addition would be.
+    QString name = QString::fromStdString(TrimText(text.toStdString()));
+    std::optional<int> other;
+    bool checked = Procedure{locations_.change, "RI"}.step(
+        [&] { other = FindMaterialIndex(connection_, text.toStdString()); });
+    if (!checked) return false;
+    if (other && *other != MaterialIndexAt(row)) {
+        ErrorMessage(LangText(462) + name + LangText(75));
+        RowChanged(row);
+        return false;
+    }
+    return true;
+}
+
 bool MaterialListModel::WriteField(int row, int column, const Variant& value) {
     const char* field = kFields[column];
     bool written = false;
-    Procedure proc{"ZELBRIN-MatGrid_Change", "RI"};
+    Procedure proc{locations_.change, "RI"};
     proc.step([&] {
         records_.Move(row);
         // Optimistic: the row must still hold what the grid showed when the edit began.

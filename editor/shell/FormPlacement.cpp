@@ -1,8 +1,8 @@
 #include "editor/shell/FormPlacement.h"
 
 #include "editor/shell/ProgramSettings.h"
-#include "library/numbers/NumberFormat.h"
 #include "library/files/Settings.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/VbNumbers.h"
 
 #include <QApplication>
@@ -24,11 +24,6 @@ QScreen* ScreenOf(const QWidget* window) {
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-// The frame the window manager adds around the client area.
-QSize FrameExtra(const QWidget* window) {
-    QSize extra = window->frameGeometry().size() - window->geometry().size();
-    return QSize(std::max(0, extra.width()), std::max(0, extra.height()));
-}
 } // namespace
 
 double TwipsPerPixel(const QWidget* window) {
@@ -49,14 +44,6 @@ QRectF WindowTwips(const QWidget* window) {
     double t = TwipsPerPixel(window);
     QRect frame = window->frameGeometry();
     return QRectF(frame.x() * t, frame.y() * t, frame.width() * t, frame.height() * t);
-}
-
-void SetWindowTwips(QWidget* window, const QRectF& twips) {
-    double t = TwipsPerPixel(window);
-    QSize extra = FrameExtra(window);
-    window->move(static_cast<int>(std::lround(twips.x() / t)), static_cast<int>(std::lround(twips.y() / t)));
-    window->resize(std::max(1, static_cast<int>(std::lround(twips.width() / t)) - extra.width()),
-                   std::max(1, static_cast<int>(std::lround(twips.height() / t)) - extra.height()));
 }
 
 void PositionForm(QWidget* window, const QString& position) {
@@ -105,11 +92,22 @@ void BringToFront(QWidget* window) {
 #endif
 }
 
+QRectF NormalPlacementTwips(const QWidget* window) {
+    if (!window) return {};
+    const bool normal =
+        !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    QRect client = normal ? window->geometry() : window->normalGeometry();
+    if (!client.isValid()) client = window->geometry();
+    const double t = TwipsPerPixel(window);
+    return QRectF(client.x() * t, client.y() * t, client.width() * t, client.height() * t);
+}
+
 void SaveFormPlacement(const QWidget* window, const QString& key) {
     if (!window) return;
-    QRectF w = WindowTwips(window);
+    QRectF w = NormalPlacementTwips(window);
     std::string text = Str(std::round(w.x())) + "," + Str(std::round(w.y())) + "," +
                        Str(std::round(w.width())) + "," + Str(std::round(w.height()));
+    if (window->isMaximized()) text += ", 1";
     WriteIniSetting(SettingsFile().toStdString(), "form sizes", key.toStdString(), Variant(TrimText(text)));
 }
 
@@ -123,6 +121,7 @@ void RestoreFormPlacement(QWidget* window, const QString& key) {
         field[i] = std::isfinite(v) ? v : 0;
     }
     double left = field[0], top = field[1], width = field[2], height = field[3];
+    const bool maximized = Val(ColData(value, ",", 5)) == 1;
 
     QScreen* screen = ScreenOf(window);
     double t = TwipsPerPixel(window);
@@ -133,13 +132,21 @@ void RestoreFormPlacement(QWidget* window, const QString& key) {
     // no longer there would otherwise open out of sight.
     bool offScreen = left + width > screenLeft + screenWidth || top + height > screenTop + screenHeight ||
                      left < screenLeft || top < screenTop;
-    QRectF current = WindowTwips(window);
+    QRectF current = NormalPlacementTwips(window);
     if (width > screenWidth) width = current.width();
     if (height > screenHeight) height = current.height();
 
-    window->show();
+    // The client area is placed exactly where it was, before the window manager adds its frame;
+    // the frame's size is not known until the window is on the screen, so a placement through
+    // the frame would grow and move the window a little at every start.
+    window->setGeometry(static_cast<int>(std::lround(left / t)), static_cast<int>(std::lround(top / t)),
+                        std::max(1, static_cast<int>(std::lround(width / t))),
+                        std::max(1, static_cast<int>(std::lround(height / t))));
+    if (maximized)
+        window->showMaximized();
+    else
+        window->show();
     QCoreApplication::processEvents();
-    SetWindowTwips(window, QRectF(left, top, width, height));
     if (offScreen) PositionForm(window, QStringLiteral("C"));
 }
 

@@ -7,9 +7,13 @@
 #include "editor/shell/RunFlags.h"
 #include "library/steps/GuardedSteps.h"
 
-#include <QCoreApplication>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace zb {
@@ -69,7 +73,7 @@ void KeyFunctions(QWidget* window, int& keyCode, int& shift) {
             gDebugSwitch(window);
         } else if (name == QLatin1String("ctrl q")) {
             consume();
-            if (ShowMessage(267, LangText(226), YesNoButtons) == 1) EndProgram(0);
+            if (ShowMessage(267, LangText(226), NoDefaultYesNoButtons) == 1) EndProgram(0);
         } else if (name == QLatin1String("escape")) {
             EscapeFlag = true;
         }
@@ -81,7 +85,25 @@ void InstallKeyPreview(QWidget* window) {
     QCoreApplication::instance()->installEventFilter(new KeyPreviewFilter(window));
 }
 
+bool IsEditableTextField(const QWidget* widget) {
+    if (!widget || !widget->isEnabled()) return false;
+    if (auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    if (auto* rich = qobject_cast<const QTextEdit*>(widget)) return !rich->isReadOnly();
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) return !spin->isReadOnly();
+    return false;
+}
+
+bool IsFieldEditingKey(const QKeyEvent* event) {
+    if (!event || !IsEditableTextField(QApplication::focusWidget())) return false;
+    for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                        QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+        if (event->matches(k)) return true;
+    return false;
+}
+
 bool KeyFunctionsConsumed(QWidget* window, const QKeyEvent* event) {
+    if (IsFieldEditingKey(event)) return false;
     int key = VirtualKeyCode(event);
     if (key == 0) return false;
     int shift = ShiftState(event->modifiers());

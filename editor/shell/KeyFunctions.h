@@ -14,8 +14,17 @@ namespace zb {
 
 void KeyFunctions(QWidget* window, int& keyCode, int& shift);
 
-// Runs KeyFunctions for a Qt key event; answers true when the key was consumed.
+// Runs KeyFunctions for a Qt key event; answers true when the key was consumed. The
+// platform's editing shortcuts (select all, copy, cut, paste, undo, redo) are left to an
+// editable text field that has the focus, so Ctrl+A there selects its text instead of
+// showing About.
 bool KeyFunctionsConsumed(QWidget* window, const QKeyEvent* event);
+
+// A text field the user can type into (line, plain or rich text field, spin box).
+bool IsEditableTextField(const QWidget* widget);
+// Whether the key is one of the platform's editing shortcuts and the focus is in an editable
+// text field, which then handles it.
+bool IsFieldEditingKey(const QKeyEvent* event);
 
 // Key preview: the window sees the key presses of all its controls before they do and runs
 // KeyFunctions on them, once per key stroke (a key a control leaves unaccepted travels on to

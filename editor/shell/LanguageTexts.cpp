@@ -10,6 +10,7 @@ QString OkButtons;
 QString OkCancelButtons;
 QString RetryCancelButtons;
 QString YesNoButtons;
+QString NoDefaultYesNoButtons;
 QString YesNoCancelButtons;
 
 QString LangText(int number) {
@@ -33,6 +34,7 @@ void SetGlobalVariables() {
     OkCancelButtons = LangText(60) + "+|" + LangText(42) + "-";
     RetryCancelButtons = LangText(65) + "+|" + LangText(42) + "-";
     YesNoButtons = LangText(73) + "+|" + LangText(74) + "-";
+    NoDefaultYesNoButtons = LangText(73) + "|" + LangText(74) + "+-";
     YesNoCancelButtons = LangText(73) + "+|" + LangText(74) + "|" + LangText(66) + "-";
 }
 

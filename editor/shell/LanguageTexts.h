@@ -24,6 +24,9 @@ extern QString OkButtons;
 extern QString OkCancelButtons;
 extern QString RetryCancelButtons;
 extern QString YesNoButtons;
+// Yes and No with No as the default: for questions whose Yes destroys something, so that
+// Enter alone never does.
+extern QString NoDefaultYesNoButtons;
 extern QString YesNoCancelButtons;
 
 // Gives the button captions 60, 42, 65, 73, 74 and 66 their defaults when the language texts

@@ -7,11 +7,17 @@
 #include "editor/errors/Log.h"
 #include "editor/errors/Prompts.h"
 #include "editor/errors/StatusWindow.h"
+#include "editor/materials/ArchiveGrid.h"
+#include "editor/materials/ArchiveListModel.h"
+#include "editor/materials/InstallCommands.h"
+#include "editor/materials/InstallPage.h"
 #include "editor/materials/MaterialCommands.h"
 #include "editor/materials/MaterialGrid.h"
 #include "editor/materials/MaterialListModel.h"
+#include "editor/materials/ReportPrinting.h"
 #include "editor/shell/EndProgram.h"
 #include "editor/shell/FormPlacement.h"
+#include "editor/shell/HelpTopics.h"
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/KeyFunctions.h"
 #include "editor/shell/LanguageTexts.h"
@@ -20,6 +26,7 @@
 #include "editor/shell/ScreenPointer.h"
 #include "editor/shell/Startup.h"
 #include "editor/shell/ToolIcons.h"
+#include "library/db/ArchiveRecords.h"
 #include "library/steps/GuardedSteps.h"
 #include "library/db/MaterialDatabase.h"
 #include "library/steps/Messages.h"
@@ -123,17 +130,51 @@ void DoFind(Form& f) {
         GridSearch(&f, f.SearchGrid());
         return;
     }
-    NoticeMessage(
-        QStringLiteral("Searching the archive list: not yet available in this version of the editor."));
+    // The install tab without its archive.
+    ErrorMessage(f.Install()->ArchiveMessage());
+}
+void DoInstall(Form& f) {
+    if (!f.Install()->IsBound()) {
+        ErrorMessage(f.Install()->ArchiveMessage());
+        return;
+    }
+    InstallMaterial(&f, f.Install()->Grid(), f.MatGrid(), [&f] { f.ActivateTab(Form::MaterialListTab); });
+}
+enum class ReportUse { Print, Preview, Export };
+void Report(Form& f, ReportUse use) {
+    std::unique_ptr<PageSource> report = f.ActiveTabReport();
+    if (!report) return;
+    switch (use) {
+    case ReportUse::Print:
+        PrintReport(&f, *report);
+        break;
+    case ReportUse::Preview:
+        PreviewReport(&f, *report);
+        break;
+    case ReportUse::Export:
+        ExportReport(&f, *report);
+        break;
+    }
+}
+void DoPrint(Form& f) {
+    Report(f, ReportUse::Print);
+}
+void DoPreview(Form& f) {
+    Report(f, ReportUse::Preview);
+}
+void DoExport(Form& f) {
+    Report(f, ReportUse::Export);
 }
 } // namespace
 
 static const MaterialLibraryForm::ToolDef kTools[] = {
     {"ID_New", "&New", "New material", Enabling::Tab0, DoNew, nullptr},
     {"ID_Delete", "&Delete", "Delete material", Enabling::Tab0, DoDelete, nullptr},
-    {"ID_Install", "&Install", "Install new materials", Enabling::Tab2, nullptr,
-     "Installing materials from the archive"},
-    {"ID_Print", "&Print", "Print report", Enabling::NotTab3, nullptr, "Printing reports"},
+    {"ID_Install", "&Install", "Install new materials", Enabling::Tab2, DoInstall, nullptr},
+    {"ID_Print", "&Print", "Print report", Enabling::NotTab3, DoPrint, nullptr},
+    // Beyond the toolbar: the same pages in a preview, or into a PDF file without a printer.
+    {"ID_PrintPreview", "Print Pre&view...", "Print preview", Enabling::NotTab3, DoPreview, nullptr},
+    {"ID_ExportPdf", "&Export to PDF...", "Export to PDF", Enabling::NotTab3, DoExport, nullptr},
     {"ID_Close", "&Close", "Close", Enabling::Always, DoClose, nullptr},
     {"ID_Find", "&Find", "Find", Enabling::Tab0Or2, DoFind, nullptr},
     {"ID_Copy", "Copy", "Copy", Enabling::Tab1, nullptr, "Copying speed/feed tables"},
@@ -172,7 +213,7 @@ const MaterialLibraryForm::ToolDef* MaterialLibraryForm::FindToolDef(const QStri
 MaterialLibraryForm::MaterialLibraryForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MaterialLibraryForm"));
     setWindowTitle(QLatin1String(kDesignCaption));
-    setProperty("HelpContextID", 1);
+    setProperty("HelpContextID", HelpTopic::MainWindow);
     BuildTools();
     BuildMenus();
     BuildToolBar();
@@ -225,7 +266,8 @@ void MaterialLibraryForm::BuildMenus() {
         return m;
     };
     QMenu* fileMenu = menu(menuBar()->addMenu(QStringLiteral("&File")), "ID_FileMenu",
-                           {"ID_New", "ID_Delete", nullptr, "ID_Install", nullptr, "ID_Print", "ID_Close"});
+                           {"ID_New", "ID_Delete", nullptr, "ID_Install", nullptr, "ID_Print", "ID_PrintPreview",
+                            "ID_ExportPdf", "ID_Close"});
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
     QMenu* editMenu = menu(menuBar()->addMenu(QStringLiteral("&Edit")), "ID_EditMenu",
                            {"ID_Find", "ID_Copy", "ID_Paste", nullptr, "ID_AddTool", "ID_DeleteTool",
@@ -304,11 +346,8 @@ void MaterialLibraryForm::BuildTabs() {
         PlaceholderPage("SpeedFeedFrame", QStringLiteral("The speed/feed tables are edited on this tab.\n"
                                                          "This version of the editor does not have it yet.")),
         QStringLiteral("&Speeds && Feeds"));
-    viewTab_->addTab(
-        PlaceholderPage("InstallFrame",
-                        QStringLiteral("Materials of the archive library are installed on this tab.\n"
-                                       "This version of the editor does not have it yet.")),
-        QStringLiteral("&Install"));
+    installPage_ = new InstallPage;
+    viewTab_->addTab(installPage_, QStringLiteral("&Install"));
     viewTab_->addTab(
         PlaceholderPage("PreferencesFrame",
                         QStringLiteral("The folders, the number system and the language are set on "
@@ -422,7 +461,8 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
     if (otherInstance) {
         ShowNormalPointer();
         ErrorMessage(LangText(461));
-        SendCommand(socketPath, QStringLiteral("restore"));
+        // "show" brings it to the front as it is: a maximised editor stays maximised.
+        SendCommand(socketPath, QStringLiteral("show"));
         return Ended(0);
     }
     // 13. The status window while the library loads.
@@ -503,8 +543,10 @@ void MaterialLibraryForm::TabActivate(int index) {
             searchGrid_ = matGrid_;
             break;
         case InstallTab:
-            // The archive grid arrives with the install tab.
-            searchGrid_ = nullptr;
+            if (!tabSetUp_[InstallTab])
+                installPage_->Bind(ArchiveConnectionString(ProgramSettings.ProgramPath.toStdString()),
+                                   TemplateHidden(), MetricModeFlag, DebugModeFlag);
+            searchGrid_ = installPage_->IsBound() ? installPage_->Grid() : nullptr;
             break;
         default:
             break;
@@ -513,6 +555,25 @@ void MaterialLibraryForm::TabActivate(int index) {
         EnableForm(this);
     });
     SetToolBar();
+}
+
+std::unique_ptr<PageSource> MaterialLibraryForm::ActiveTabReport() {
+    switch (ActiveTab()) {
+    case MaterialListTab:
+        return GridReport(*matGrid_, LangText(358));
+    case InstallTab:
+        if (!installPage_->IsBound()) {
+            ErrorMessage(installPage_->ArchiveMessage());
+            return nullptr;
+        }
+        // The tick boxes are the grid's controls, not data of the archive.
+        return GridReport(*installPage_->Grid(), LangText(355), {ArchiveListModel::SelectColumn});
+    case SpeedFeedTab:
+        NotYetAvailable(QStringLiteral("Printing speed/feed tables"));
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 void MaterialLibraryForm::SetToolBar() {
@@ -579,6 +640,7 @@ int MaterialLibraryForm::LinkExecute(const QString& command) {
             // Accepted; they select on the speed/feed tab, which arrives in a later version.
         } else if (word == QLatin1String("debug mode change")) {
             if (matGrid_) matGrid_->SetDebugColumns(DebugModeFlag);
+            if (installPage_->IsBound()) installPage_->Grid()->SetDebugColumns(DebugModeFlag);
         } else {
             reply = UnknownCommand(word, windowTitle());
         }
@@ -648,6 +710,7 @@ void MaterialLibraryForm::closeEvent(QCloseEvent* event) {
     IgnoreFailure([&] {
         if (matGrid_->Model()) matGrid_->Model()->Close();
     });
+    IgnoreFailure([&] { installPage_->Close(); });
     IgnoreFailure([&] { channel_->Close(); });
     IgnoreFailure([&] { CloseLibraryConnection(); });
     event->accept();

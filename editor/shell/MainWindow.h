@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -28,7 +29,9 @@ class QToolBar;
 namespace zb {
 
 class CommandServer;
+class InstallPage;
 class MaterialGrid;
+class PageSource;
 
 class MaterialLibraryForm : public QMainWindow {
     Q_OBJECT
@@ -69,11 +72,16 @@ public:
     QString AboutText() const;
 
     MaterialGrid* MatGrid() const { return matGrid_; }
+    // The install tab's page with the archive grid.
+    InstallPage* Install() const { return installPage_; }
+    // What the print command prints on the active tab: the material grid, the archive grid;
+    // nothing (after saying why) elsewhere.
+    std::unique_ptr<PageSource> ActiveTabReport();
     QTabWidget* ViewTab() const { return viewTab_; }
     QToolBar* ToolBar() const { return toolBar_; }
     QMenu* PopupMenu(int number) const { return number == 1 ? popup1_ : popup2_; }
     CommandServer* Channel() const { return channel_; }
-    // The grid that Find searches (the material grid on tab 0; none elsewhere yet).
+    // The grid that Find searches (the material grid on tab 0, the archive grid on tab 2).
     QTableView* SearchGrid() const { return searchGrid_; }
 
     // One row of the command table (MainWindow.cpp).
@@ -99,6 +107,7 @@ private:
 
     QTabWidget* viewTab_ = nullptr;
     MaterialGrid* matGrid_ = nullptr;
+    InstallPage* installPage_ = nullptr;
     QLabel* qpxLabel_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QMenu* popup1_ = nullptr;

@@ -138,6 +138,7 @@ AddMaterialResult AddMaterial(Connection& connection, const MaterialFields& fiel
         if (batch) proc.step([&] { batch->Finish(); });
     }
     status.Hide();
+    result.complete = !proc.left();
     return result;
 }
 

@@ -48,6 +48,7 @@ struct MaterialFields {
 struct AddMaterialResult {
     int newIndex = 0;
     bool failed = false;
+    bool complete = false; // the material and every table copy were written (not left part-way)
 };
 
 // Creates the material (refused, library unchanged, when NAME1 exists in any letter case or no

@@ -148,10 +148,10 @@ void Scale(SpeedFeedTable& table, int row, int column, double factor, int places
 
 } // namespace
 
-ArchiveCoefficients DecodeArchiveCoefficients(std::string_view data) {
+ArchiveCoefficients DecodeArchiveCoefficients(std::string_view data, Procedure* guard) {
     ArchiveCoefficients c;
     std::size_t start = 0;
-    for (int field = 0; field < 1000 && start <= data.size(); ++field) {
+    for (int field = 0; field < 1000 && start <= data.size() && !(guard && guard->left()); ++field) {
         auto comma = data.find(',', start);
         std::string_view text =
             data.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
@@ -159,8 +159,11 @@ ArchiveCoefficients DecodeArchiveCoefficients(std::string_view data) {
             int pair = field / 2;
             int group = pair / kToolKinds + 1;
             int kind = pair % kToolKinds + 1;
-            std::int16_t v = ToInt16(TextValue(text));
-            (field % 2 == 0 ? c.S : c.F)[group][kind] = v;
+            std::int16_t& target = (field % 2 == 0 ? c.S : c.F)[group][kind];
+            if (guard)
+                guard->step([&] { target = ToInt16(TextValue(text)); });
+            else
+                target = ToInt16(TextValue(text));
         }
         if (comma == std::string_view::npos) break;
         start = comma + 1;

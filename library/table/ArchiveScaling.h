@@ -8,6 +8,7 @@
 #pragma once
 
 #include "library/table/SpeedFeedTable.h"
+#include "library/steps/GuardedSteps.h"
 
 #include <cstdint>
 #include <string_view>
@@ -26,8 +27,10 @@ struct ArchiveCoefficients {
 
 // Decodes DATA: fields split at ",", taken in pairs (S, F) for group 1 kinds 1..5, group 2,
 // ...; each read with TextValue and rounded to a whole number (halves to even); missing
-// fields read 0; at most 1000 fields are looked at. A percentage beyond 16 bits throws 6.
-ArchiveCoefficients DecodeArchiveCoefficients(std::string_view data);
+// fields read 0; at most 1000 fields are looked at. A percentage beyond 16 bits throws 6;
+// with a guard, each field is read as a step of that procedure instead, so the trap decides:
+// Ignore leaves that field 0 and reads on, leaving the procedure leaves the rest 0.
+ArchiveCoefficients DecodeArchiveCoefficients(std::string_view data, Procedure* guard = nullptr);
 
 // The tool kind of a TOOLNAME (compared in upper case): HSS 1, CARBIDE 2, SPADE BLADE 3,
 // OIL DRILL 4, CERAMIC 5; NITRIDE, COBALT, STANDARD, MANUAL HONE, AUTOMATIC HONE and

@@ -1,5 +1,7 @@
 #include "tests/editor/EditorAppSupport.h"
 
+#include "editor/materials/MaterialGrid.h"
+#include "editor/materials/MaterialListModel.h"
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Startup.h"
@@ -76,6 +78,13 @@ long long EditorSetup::Count(const std::string& sql, const std::vector<zb::Varia
     zb::Statement st = c.Query(sql, params);
     st.Next();
     return st.ColumnInt64(0);
+}
+
+int RowNamed(zb::MaterialLibraryForm* form, const QString& name) {
+    zb::MaterialListModel* m = form->MatGrid()->Model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->Text(r, zb::MaterialListModel::Name1) == name) return r;
+    return -1;
 }
 
 void WriteLargeLibrary(const QString& path, int count) {

@@ -51,6 +51,9 @@ private:
     std::unique_ptr<zb::MaterialLibraryForm> form_;
 };
 
+// The row of the material list showing a common name; -1 when none does.
+int RowNamed(zb::MaterialLibraryForm* form, const QString& name);
+
 // A library of `count` materials named "MAT00001"... plus the template, for the tests of large
 // libraries; written over the setup's library.
 void WriteLargeLibrary(const QString& path, int count);

@@ -5,20 +5,27 @@
 #include "tests/editor/EditorAppSupport.h"
 
 #include "editor/dde/CommandSocket.h"
+#include "editor/errors/ErrorForm.h"
+#include "editor/errors/ErrorInfoForm.h"
 #include "editor/errors/ScriptedPromptService.h"
+#include "editor/materials/AddMaterialForm.h"
 #include "editor/materials/MaterialGrid.h"
 #include "editor/materials/MaterialListModel.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/HelpWindow.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
+#include "editor/shell/Startup.h"
 #include "library/files/Settings.h"
 #include "platform/UiHooks.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -39,7 +46,8 @@ const QStringList kAllTools{"ID_New",           "ID_Delete",       "ID_Install",
                             "ID_Close",         "ID_Find",         "ID_Copy",         "ID_Paste",
                             "ID_AddTool",       "ID_DeleteTool",   "ID_AddClass",     "ID_DeleteClass",
                             "ID_AxialDocTable", "ID_GlobalChange", "ID_InsertRow",    "ID_DeleteRow",
-                            "ID_InsertColumn",  "ID_DeleteColumn", "ID_helpcontents", "ID_helpabout"};
+                            "ID_InsertColumn",  "ID_DeleteColumn", "ID_helpcontents", "ID_helpabout",
+                            "ID_PrintPreview",  "ID_ExportPdf"};
 
 } // namespace
 
@@ -56,7 +64,8 @@ private slots:
             menus << a->objectName();
         QCOMPARE(menus, (QStringList{"ID_FileMenu", "ID_EditMenu", "ID_Help"}));
         QCOMPARE(ItemIds(form->menuBar()->actions()[0]->menu()->actions()),
-                 (QStringList{"ID_New", "ID_Delete", "|", "ID_Install", "|", "ID_Print", "ID_Close"}));
+                 (QStringList{"ID_New", "ID_Delete", "|", "ID_Install", "|", "ID_Print", "ID_PrintPreview",
+                              "ID_ExportPdf", "ID_Close"}));
         QCOMPARE(ItemIds(form->menuBar()->actions()[1]->menu()->actions()),
                  (QStringList{"ID_Find", "ID_Copy", "ID_Paste", "|", "ID_AddTool", "ID_DeleteTool",
                               "ID_AddClass", "ID_DeleteClass", "|", "ID_AxialDocTable", "ID_GlobalChange",
@@ -112,15 +121,15 @@ private slots:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("enabled");
         const QStringList always{"ID_Close", "ID_helpcontents", "ID_helpabout"};
-        QTest::newRow("material list")
-            << 0 << always + QStringList{"ID_New", "ID_Delete", "ID_Find", "ID_Print"};
+        const QStringList print{"ID_Print", "ID_PrintPreview", "ID_ExportPdf"};
+        QTest::newRow("material list") << 0 << always + print + QStringList{"ID_New", "ID_Delete", "ID_Find"};
         QTest::newRow("speeds and feeds")
             << 1
-            << always + QStringList{"ID_Print",        "ID_Copy",      "ID_Paste",       "ID_AddTool",
+            << always + print + QStringList{"ID_Copy",      "ID_Paste",       "ID_AddTool",
                                     "ID_DeleteTool",   "ID_AddClass",  "ID_DeleteClass", "ID_AxialDocTable",
                                     "ID_GlobalChange", "ID_InsertRow", "ID_DeleteRow",   "ID_InsertColumn",
                                     "ID_DeleteColumn"};
-        QTest::newRow("install") << 2 << always + QStringList{"ID_Find", "ID_Install", "ID_Print"};
+        QTest::newRow("install") << 2 << always + print + QStringList{"ID_Find", "ID_Install"};
         QTest::newRow("preferences") << 3 << always;
     }
     void commandsEnabledPerTab() {
@@ -155,7 +164,7 @@ private slots:
         QCOMPARE(script.Sounds(), std::vector<Sound>{Sound::DefaultBeep});
         QVERIFY(script.Asked().empty());
 
-        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::MaterialListTab);
+        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::SpeedFeedTab);
         script.AnswerPrompt(1).AnswerPrompt(1);
         form->ToolBar_ToolClick("ID_Bogus");
         form->ToolBar_ToolClick("id_PRINT");
@@ -166,7 +175,7 @@ private slots:
         QCOMPARE(script.Asked()[0].message, QString("Invalid toolbar command ID_Bogus"));
         QCOMPARE(script.Asked()[1].title, LangText(365));
         QCOMPARE(script.Asked()[1].message,
-                 QString("Printing reports: not yet available in this version of the editor."));
+                 QString("Printing speed/feed tables: not yet available in this version of the editor."));
     }
 
     // No leaves everything; Yes ends at once, saving neither the placement nor an open edit.
@@ -229,6 +238,10 @@ private slots:
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         editor->setText("written on closing");
+        // The last column stretches in a wide window; its own width is what is stored.
+        const int lastColumnWidth = grid->columnWidth(MaterialListModel::HpMill);
+        form->resize(TwipsToPixels(30000, form), form->height());
+        QTRY_VERIFY(grid->columnWidth(MaterialListModel::HpMill) > lastColumnWidth);
         form->close();
         QCOMPARE(fx.ended, QStringList{"0"});
         QCOMPARE(setup.Count("SELECT COUNT(*) FROM MATTABLE WHERE MATINDEX=? AND DESCRIPTION=?",
@@ -237,12 +250,82 @@ private slots:
         QVERIFY(!ReadSetting("form sizes", "ZELBRIN").isEmpty());
         QCOMPARE(ReadSetting("zelbrin", "column width 1").toDouble(), 3000.0);
         QVERIFY(!ReadSetting("zelbrin", "column width 7").isEmpty());
+        QCOMPARE(ReadSetting("zelbrin", "column width 11").toDouble(),
+                 std::round(PixelsToTwips(lastColumnWidth, grid)));
         QVERIFY(ReadSetting("zelbrin", "column width 8").isEmpty()); // hidden in inch mode
         QVERIFY(ReadSetting("zelbrin", "column width 12").isEmpty());
 
         // The next start restores both.
         MaterialLibraryForm* again = setup.Start();
         QCOMPARE(again->MatGrid()->columnWidth(MaterialListModel::Name1), TwipsToPixels(3000, again));
+    }
+
+    // Close and start again, five times: the window comes back exactly where and as large as it
+    // was; a maximised window comes back maximised, with its normal placement kept.
+    void placementComesBackExactly() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        const QRect placed(70, 50, TwipsToPixels(9930, form), TwipsToPixels(4755, form));
+        form->setGeometry(placed);
+        QTRY_COMPARE(form->geometry(), placed);
+        for (int cycle = 1; cycle <= 5; ++cycle) {
+            form->close();
+            form = setup.Start();
+            QTRY_COMPARE(form->geometry(), placed);
+            QVERIFY(!form->isMaximized());
+        }
+        form->showMaximized();
+        QTRY_VERIFY(form->isMaximized());
+        form->close();
+        QVERIFY(ReadSetting("form sizes", "ZELBRIN").endsWith(", 1"));
+        form = setup.Start();
+        QTRY_VERIFY(form->isMaximized());
+        QCOMPARE(form->normalGeometry(), placed);
+        form->showNormal();
+        QTRY_COMPARE(form->geometry(), placed);
+    }
+
+    // F1 opens the help at the page of the window that has the focus; every window's topic has
+    // its place in the page.
+    void helpPerWindow_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("topic");
+        QTest::newRow("main window") << "MaterialLibraryForm" << 1;
+        QTest::newRow("add material") << "AddMaterialForm" << 30;
+        QTest::newRow("error window") << "ErrorForm" << 31;
+        QTest::newRow("error information") << "ErrorInfoForm" << 32;
+    }
+    void helpPerWindow() {
+        QFETCH(QString, window);
+        QFETCH(int, topic);
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        std::unique_ptr<QWidget> own;
+        QWidget* target = form;
+        if (window == "AddMaterialForm")
+            own = std::make_unique<AddMaterialForm>(LibraryConnection(), "1212", false);
+        else if (window == "ErrorForm")
+            own = std::make_unique<ErrorForm>();
+        else if (window == "ErrorInfoForm")
+            own = std::make_unique<ErrorInfoForm>(ErrorInfoRequest{});
+        if (own) target = own.get();
+        target->show();
+        QApplication::setActiveWindow(target);
+        QVERIFY(QTest::qWaitForWindowActive(target));
+        QWidget* focus = target->focusWidget() ? target->focusWidget() : target;
+        QTest::keyClick(focus, Qt::Key_F1);
+        HelpForm* help = HelpWindow();
+        QVERIFY(help && help->isVisible());
+        const QString anchor = QString("topic-%1").arg(topic);
+        QCOMPARE(help->Anchor(), anchor);
+        QFile page(setup.program + "LANG/ENGLISH/zelbrin.html");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY2(QString::fromUtf8(page.readAll()).contains("id=\"" + anchor + "\""), qPrintable(anchor));
+        // The page is shown at that place, not at its top.
+        if (topic != 1) QTRY_VERIFY(help->Browser()->verticalScrollBar()->value() > 0);
+        help->hide();
     }
 
     void helpAtTheWindowsTopic() {
@@ -276,6 +359,35 @@ private slots:
                                  "zelbrin\n" + LangText(195)),
                  qPrintable(text));
         QCOMPARE(text, form->AboutText());
+    }
+
+    // A client that sends nothing is dropped after a while; beyond the limit of connections a
+    // client is told so and closed; the served ones are not affected.
+    void idleAndSurplusClientsDropped() {
+        zbtest::EditorFixture fx;
+        CommandServer server([](const QString&) { return 0; });
+        server.SetLimits(2, 300);
+        const QString path = CommandSocketPath("limits");
+        QCOMPARE(server.Listen(path), CommandServer::Claim::Claimed);
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < 2; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(path);
+            QVERIFY(idle.back()->waitForConnected(2000));
+        }
+        QTRY_COMPARE(server.OpenConnections(), 2);
+        QLocalSocket surplus;
+        surplus.connectToServer(path);
+        QVERIFY(surplus.waitForConnected(2000));
+        QTRY_VERIFY(surplus.canReadLine());
+        QCOMPARE(surplus.readLine(), QByteArray(CommandServer::RefusalLine));
+        QTRY_COMPARE(surplus.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(server.OpenConnections(), 2);
+        // The idle ones go; then commands are served again.
+        for (auto& socket : idle)
+            QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
+        QTRY_COMPARE(server.OpenConnections(), 0);
+        QCOMPARE(SendCommand(path, "nothing"), std::optional<int>(0));
     }
 
     // One command text in, the handler's number out, through the running editor's socket.

@@ -17,26 +17,24 @@
 #include "library/numbers/NumberFormat.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 using namespace zb;
+using zbtest::RowNamed;
 
 namespace {
 
 MaterialListModel* ModelOf(MaterialLibraryForm* form) {
     return form->MatGrid()->Model();
-}
-
-int RowNamed(MaterialLibraryForm* form, const QString& name) {
-    MaterialListModel* m = ModelOf(form);
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->Text(r, MaterialListModel::Name1) == name) return r;
-    return -1;
 }
 
 // Opens the cell's editor in the grid, types the text over it and presses Enter.
@@ -47,7 +45,10 @@ void TypeIntoCell(MaterialGrid* grid, int row, int column, const QString& text) 
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY2(editor, "no cell editor");
     editor->selectAll();
-    QTest::keyClicks(editor, text);
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete); // erases the selected text
+    else
+        QTest::keyClicks(editor, text);
     QPointer<QLineEdit> open(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     // The grid writes the cell once the key has been handled.
@@ -376,6 +377,183 @@ private slots:
         QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
         QCOMPARE(grid->ActiveRow(), 0);
         QCOMPARE(script.Asked().back().message, LangText(421) + "Ti-6" + LangText(82));
+    }
+
+    // Right after start-up and after a tab switch a row is current, so New copies that row's
+    // tables; with no current row at all New refuses instead of adding a material without
+    // tables.
+    void newRightAfterStartUp() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        MaterialListModel* model = ModelOf(form);
+        QCOMPARE(form->MatGrid()->ActiveRow(), 0);
+        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::PreferencesTab);
+        form->ViewTab()->setCurrentIndex(MaterialLibraryForm::MaterialListTab);
+        QCOMPARE(form->MatGrid()->ActiveRow(), 0);
+        const QString first = model->Text(0, MaterialListModel::Name1);
+        const long long firstTables = TableCount(setup, model->MaterialIndexAt(0));
+        QVERIFY(firstTables > 0);
+
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1).AnswerPrompt(1);
+        zbtest::WindowDriver driver;
+        driver.Expect("AddMaterialForm", [&](QWidget* w) {
+            auto* dialog = static_cast<AddMaterialForm*>(w);
+            dialog->Field("Name1Field")->setText("FROM THE FIRST ROW");
+            dialog->findChild<QPushButton*>("OKButton")->click();
+        });
+        form->ToolBar_ToolClick("ID_New");
+        QVERIFY2(driver.Done(), qPrintable(driver.Report()));
+        QCOMPARE(script.Asked()[0].message, LangText(114) + first);
+        std::optional<int> added;
+        {
+            Connection c = setup.OpenLibrary();
+            added = FindMaterialIndex(c, "FROM THE FIRST ROW");
+        }
+        QVERIFY(added);
+        QCOMPARE(TableCount(setup, *added), firstTables);
+
+        // No current row: a clear refusal and no dialog.
+        const long long materials = setup.Count("SELECT COUNT(*) FROM MATTABLE");
+        form->MatGrid()->setCurrentIndex(QModelIndex());
+        form->ToolBar_ToolClick("ID_New");
+        QVERIFY(!zbtest::FindWindow("AddMaterialForm"));
+        QCOMPARE(script.Asked().back().message, LangText(930));
+        QCOMPARE(setup.Count("SELECT COUNT(*) FROM MATTABLE"), materials);
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        QVERIFY(form->isEnabled());
+    }
+
+    // An edit in the grid is refused as the add dialog would refuse it: the message, and the
+    // stored value stays (and is shown again).
+    void gridEditsCheckedAsTheDialogChecks_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("message"); // 0: accepted
+        QTest::newRow("only name erased") << int(MaterialListModel::Name1) << "" << 537;
+        QTest::newRow("only name blanked") << int(MaterialListModel::Name1) << "   " << 537;
+        QTest::newRow("another name erased") << int(MaterialListModel::Name2) << "" << 0;
+        QTest::newRow("density 0") << int(MaterialListModel::Density) << "0" << 536;
+        QTest::newRow("density below 0") << int(MaterialListModel::Density) << "-0.28" << 931;
+        QTest::newRow("turning power 0") << int(MaterialListModel::HpTurn) << "0" << 932;
+        QTest::newRow("milling power below 0") << int(MaterialListModel::HpMill) << "-1" << 932;
+        QTest::newRow("drilling power above 0") << int(MaterialListModel::HpDrill) << "0,5" << 0;
+    }
+    void gridEditsCheckedAsTheDialogChecks() {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(int, message);
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        {
+            // 1045 keeps one other name (NAME2), 1018 has its common name only.
+            Connection c = setup.OpenLibrary();
+            c.Execute("UPDATE MATTABLE SET NAME2='G10450', NAME3='', NAME4='' WHERE NAME1='1045'");
+            c.Execute("UPDATE MATTABLE SET NAME2='', NAME3='', NAME4='' WHERE NAME1='1018'");
+        }
+        MaterialLibraryForm* form = setup.Start();
+        const int row = RowNamed(form, column == MaterialListModel::Name1 ? "1018" : "1045");
+        const int index = ModelOf(form)->MaterialIndexAt(row);
+        const char* fields[] = {"NAME1",   "NAME2", "NAME3",  "NAME4",   "DESCRIPTION", "CLASS",
+                                "DENSITY", "",      "HPTURN", "HPDRILL", "HPMILL"};
+        const QString before = StoredText(setup, fields[column], index);
+        const QString shownBefore = ModelOf(form)->Text(row, column);
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        if (message) script.AnswerPrompt(1);
+        TypeIntoCell(form->MatGrid(), row, column, typed);
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        if (message) {
+            QCOMPARE(script.Asked().size(), std::size_t(1));
+            QCOMPARE(script.Asked()[0].message, LangText(message));
+            QCOMPARE(StoredText(setup, fields[column], index), before);
+            QCOMPARE(ModelOf(form)->Text(row, column), shownBefore);
+        } else {
+            QVERIFY(script.Asked().empty());
+            QVERIFY(StoredText(setup, fields[column], index) != before);
+        }
+    }
+
+    // The last column reaches the window's edge; a text a cell cuts off is in its tool tip; the
+    // metric density header and the class editor show their whole texts.
+    void gridLegibility() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start("/METRIC");
+        MaterialGrid* grid = form->MatGrid();
+        QHeaderView* header = grid->horizontalHeader();
+        form->resize(TwipsToPixels(30000, form), form->height());
+        QCoreApplication::processEvents();
+        int last = -1;
+        for (int c = 0; c < MaterialListModel::ColumnCount; ++c)
+            if (!grid->isColumnHidden(c)) last = c;
+        QTRY_COMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+                     grid->viewport()->width());
+
+        const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        QVERIFY2(grid->columnWidth(MaterialListModel::MetricDensity) >=
+                     header->fontMetrics().horizontalAdvance(LangText(550)) + margin,
+                 qPrintable(QString::number(grid->columnWidth(MaterialListModel::MetricDensity))));
+
+        // The tool tip of a cut-off description, none for a text that fits.
+        const int row = RowNamed(form, "1045");
+        const QString longText = "A description far longer than its column, O'Hare bronze included";
+        TypeIntoCell(grid, row, MaterialListModel::Description, longText);
+        grid->setColumnWidth(MaterialListModel::Description, 60);
+        const QModelIndex description = grid->model()->index(row, MaterialListModel::Description);
+        grid->scrollTo(description);
+        const QPoint at = grid->visualRect(description).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), longText);
+        QToolTip::hideText();
+        grid->setColumnWidth(MaterialListModel::Description, 2000);
+        QCOMPARE(grid->CellToolTip(description), QString());
+
+        // The class editor fits "Stainless Steel" even in a narrow column.
+        grid->setColumnWidth(MaterialListModel::Class, 40);
+        QModelIndex classCell = grid->model()->index(row, MaterialListModel::Class);
+        grid->setCurrentIndex(classCell);
+        grid->edit(classCell);
+        auto* combo = grid->findChild<QComboBox*>("ClassCombo");
+        QVERIFY(combo);
+        int longest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            longest = std::max(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        QVERIFY2(combo->width() >= longest + 20,
+                 qPrintable(QString("%1 < %2").arg(combo->width()).arg(longest)));
+    }
+
+    // Another program holds the library: the edit waits for it with the busy pointer and is
+    // written once the lock is gone; the pointer is back to normal afterwards.
+    void lockedLibraryShowsTheBusyPointer() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx);
+        MaterialLibraryForm* form = setup.Start();
+        const int row = RowNamed(form, "1045");
+        const int index = ModelOf(form)->MaterialIndexAt(row);
+        Connection other = setup.OpenLibrary();
+        other.Execute("BEGIN EXCLUSIVE");
+        bool locked = true;
+        int busyWhileLocked = 0;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (!locked) return;
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor) ++busyWhileLocked;
+            other.Execute("COMMIT");
+            locked = false;
+        });
+        probe.start();
+        TypeIntoCell(form->MatGrid(), row, MaterialListModel::Description, "written after the lock");
+        probe.stop();
+        QVERIFY(!locked);
+        QCOMPARE(busyWhileLocked, 1);
+        QCOMPARE(StoredText(setup, "DESCRIPTION", index), QString("written after the lock"));
+        QTRY_VERIFY(!QApplication::overrideCursor());
     }
 
     // Thousands of materials: the window opens having read only the rows it shows.

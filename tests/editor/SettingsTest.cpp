@@ -10,8 +10,8 @@
 #include "editor/shell/RegistrySettings.h"
 #include "editor/shell/RunFlags.h"
 #include "library/files/FileExists.h"
-#include "library/numbers/NumberFormat.h"
 #include "library/files/Settings.h"
+#include "library/numbers/NumberFormat.h"
 #include "platform/AppSettings.h"
 #include "platform/Ini.h"
 #include "platform/Registry.h"
@@ -343,7 +343,9 @@ private slots:
         const double t = TwipsPerPixel(&window);
         QCOMPARE(t, 1440.0 / window.screen()->logicalDotsPerInch());
 
-        SetWindowTwips(&window, QRectF(1200, 600, 3000, 2100));
+        // The client area is stored, in twips.
+        window.setGeometry(TwipsToPixels(1200), TwipsToPixels(600), TwipsToPixels(3000), TwipsToPixels(2100));
+        QTRY_COMPARE(NormalPlacementTwips(&window), QRectF(1200, 600, 3000, 2100));
         SaveFormPlacement(&window, "ZELBRIN");
         QCOMPARE(
             QString::fromStdString(ReadIniSetting(SettingsFile().toStdString(), "form sizes", "ZELBRIN")),
@@ -351,8 +353,9 @@ private slots:
 
         // Restoring puts it back; a window partly off the screen is centred after the move.
         window.move(0, 0);
+        window.resize(300, 200);
         RestoreFormPlacement(&window, "ZELBRIN");
-        QTRY_COMPARE(WindowTwips(&window), QRectF(1200, 600, 3000, 2100));
+        QTRY_COMPARE(NormalPlacementTwips(&window), QRectF(1200, 600, 3000, 2100));
 
         const QRect screen = window.screen()->virtualGeometry();
         const double screenWidth = screen.width() * t;
@@ -365,12 +368,11 @@ private slots:
 
         // Wider than the screen: the width stays as it was; unreadable fields read 0.
         window.resize(300, 200);
-        int width = window.frameGeometry().width();
         WriteIniSetting(SettingsFile().toStdString(), "form sizes", "ZELBRIN",
                         Variant("x, 0, " + std::to_string(int(screenWidth) + 1500) + ", 1500"));
         RestoreFormPlacement(&window, "ZELBRIN");
-        QTRY_COMPARE(window.frameGeometry().width(), width);
-        QCOMPARE(window.frameGeometry().height(), TwipsToPixels(1500, &window));
+        QTRY_COMPARE(window.width(), 300);
+        QCOMPARE(window.height(), TwipsToPixels(1500, &window));
 
         // An empty key leaves the window as designed.
         QRect before = window.frameGeometry();

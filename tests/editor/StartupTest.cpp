@@ -261,6 +261,7 @@ private slots:
         MaterialLibraryForm* first = setup.Start();
         QVERIFY(first->Channel()->IsListening());
         QCOMPARE(first->Channel()->Path(), path);
+        first->showMaximized();
         first->showMinimized();
 
         ScriptedPromptService script;
@@ -276,6 +277,7 @@ private slots:
         QVERIFY(!second->isVisible());
         QCOMPARE(LastQuestion(script), LangText(461));
         QTRY_VERIFY(!first->isMinimized());
+        QVERIFY(first->isMaximized()); // brought to the front as it was
         QVERIFY(first->Channel()->IsListening());
         second.reset();
 

@@ -5,6 +5,7 @@
 #include "library/steps/Status.h"
 
 #include "../fixtures/EngineFixture.h"
+#include "../fixtures/RecordedMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,8 @@ namespace {
 struct Library {
     zbtest::TestDatabase database;
     Connection db;
-    std::vector<std::string> messages;
-    ErrorMessageHandler savedMessage;
-    LanguageTextProvider savedTexts;
+    zbtest::RecordedMessages recorded;
+    std::vector<std::string>& messages = recorded.messages;
 
     explicit Library(zbtest::Engine engine) : database(engine), db(database.Open()) {
         db.Execute("INSERT INTO MATTABLE (MATINDEX, NAME1, CLASS, DENSITY) VALUES (1, '1212', 0, 0.284), "
@@ -27,17 +27,9 @@ struct Library {
         for (int mat : {1, 2})
             for (const char* tool : {"HSS", "CARBIDE", "JOE'S TOOL"})
                 db.Execute("INSERT INTO SFTABLE VALUES (?, 1, 11, ?, 'r', 'c', 's', '')", {mat, tool});
-        savedMessage = SetErrorMessageHandler([this](const std::string& m) { messages.push_back(m); });
-        savedTexts = SetLanguageTextProvider([](int n) { return "<" + std::to_string(n) + ">"; });
-    }
-    ~Library() {
-        SetErrorMessageHandler(savedMessage);
-        SetLanguageTextProvider(savedTexts);
     }
     long long Count(const std::string& sql, const std::vector<Variant>& params = {}) {
-        auto st = db.Query(sql, params);
-        st.Next();
-        return st.ColumnInt64(0);
+        return zbtest::CountOf(db, sql, params);
     }
 };
 
