@@ -15,10 +15,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
     }
     std::map<std::string, double> times;
+    // The same in processor time, steadier than wall time on a machine that is busy otherwise.
+    std::map<std::string, double> cpuTimes;
 };
 
 } // namespace zbbench

@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include <array>
+
 namespace zb {
 
 namespace {
@@ -9,6 +11,15 @@ constexpr char16_t kHigh[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+// The table's inverse, by character (0: not in the code page's upper half). Binary tables hit
+// these characters for every few values, and a search of the 32 slots showed in load times.
+constexpr auto kInverse = [] {
+    std::array<std::uint8_t, 0x2123> inverse{};
+    for (int i = 0; i < 32; ++i)
+        inverse[kHigh[i]] = static_cast<std::uint8_t>(0x80 + i);
+    return inverse;
+}();
 } // namespace
 
 char32_t Cp1252ToChar(std::uint8_t byte) noexcept {
@@ -18,8 +29,7 @@ char32_t Cp1252ToChar(std::uint8_t byte) noexcept {
 
 std::optional<std::uint8_t> CharToCp1252(char32_t ch) noexcept {
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<std::uint8_t>(ch);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
+    if (ch < kInverse.size() && kInverse[ch] != 0) return kInverse[ch];
     return std::nullopt;
 }
 
@@ -95,10 +105,16 @@ char32_t DecodeOne(std::string_view s, std::size_t& i) {
 }
 } // namespace
 
+char32_t detail::NextUtf8CharSlow(std::string_view utf8, std::size_t& i) noexcept {
+    return DecodeOne(utf8, i);
+}
+
 std::u32string Utf8ToUtf32(std::string_view utf8) {
-    std::u32string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) out.push_back(DecodeOne(utf8, i));
+    std::u32string out(utf8.size(), U'\0');
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size();)
+        out[n++] = NextUtf8Char(utf8, i);
+    out.resize(n);
     return out;
 }
 

@@ -19,6 +19,27 @@ std::optional<std::uint8_t> CharToCp1252(char32_t ch) noexcept;
 
 // UTF-8 helpers. Decoding never fails: a malformed byte decodes as U+FFFD.
 std::u32string Utf8ToUtf32(std::string_view utf8);
+
+namespace detail {
+char32_t NextUtf8CharSlow(std::string_view utf8, std::size_t& i) noexcept;
+}
+// The character at byte i (i < size) and i moved past it. One- and two-byte characters are
+// decoded here, in line: they are nearly all of a binary table's text.
+inline char32_t NextUtf8Char(std::string_view utf8, std::size_t& i) noexcept {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    if (b >= 0xC2 && b < 0xE0 && i + 1 < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i + 1]);
+        if ((c & 0xC0) == 0x80) {
+            i += 2;
+            return static_cast<char32_t>((b & 0x1F) << 6 | (c & 0x3F));
+        }
+    }
+    return detail::NextUtf8CharSlow(utf8, i);
+}
 std::string Utf32ToUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t ch);
 

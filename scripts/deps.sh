@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds, tests and runs with.
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config ccache
-          qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
+          qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
           libpq-dev postgresql-15 postgresql-client-15
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth imagemagick poppler-utils fonts-dejavu-core

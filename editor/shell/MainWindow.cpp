@@ -26,6 +26,7 @@
 #include "editor/shell/ScreenPointer.h"
 #include "editor/shell/Startup.h"
 #include "editor/shell/ToolIcons.h"
+#include "editor/speedfeed/SpeedFeedFrame.h"
 #include "library/db/ArchiveRecords.h"
 #include "library/steps/GuardedSteps.h"
 #include "library/db/MaterialDatabase.h"
@@ -125,6 +126,24 @@ void DoHelp(Form&) {
 void DoAbout(Form& f) {
     f.ShowAbout();
 }
+void DoInsertRow(Form& f) {
+    f.SpeedFeed()->InsertRow();
+}
+void DoDeleteRow(Form& f) {
+    f.SpeedFeed()->DeleteRow();
+}
+void DoInsertColumn(Form& f) {
+    f.SpeedFeed()->InsertColumn();
+}
+void DoDeleteColumn(Form& f) {
+    f.SpeedFeed()->DeleteColumn();
+}
+// The chart beside the speed/feed grid, shown or hidden from the View menu and remembered.
+void DoChart(Form& f) {
+    const bool visible = f.Tool(QStringLiteral("ID_Chart"))->isChecked();
+    f.SpeedFeed()->SetChartVisible(visible);
+    WriteSetting("zelbrin", "speed feed chart", visible ? QStringLiteral("True") : QStringLiteral("False"));
+}
 void DoFind(Form& f) {
     if (f.SearchGrid()) {
         GridSearch(&f, f.SearchGrid());
@@ -187,17 +206,17 @@ static const MaterialLibraryForm::ToolDef kTools[] = {
      "The end mill axial depth of cut tables"},
     {"ID_GlobalChange", "Global Change", "Global change", Enabling::Tab1, nullptr,
      "The global change of speeds and feeds"},
-    {"ID_InsertRow", "Insert Row", nullptr, Enabling::Tab1, nullptr, "Inserting rows into speed/feed tables"},
-    {"ID_DeleteRow", "Delete Row", nullptr, Enabling::Tab1, nullptr, "Deleting rows of speed/feed tables"},
-    {"ID_InsertColumn", "Insert Column", nullptr, Enabling::Tab1, nullptr,
-     "Inserting columns into speed/feed tables"},
-    {"ID_DeleteColumn", "Delete Column", nullptr, Enabling::Tab1, nullptr,
-     "Deleting columns of speed/feed tables"},
+    {"ID_InsertRow", "Insert Row", nullptr, Enabling::Tab1, DoInsertRow, nullptr},
+    {"ID_DeleteRow", "Delete Row", nullptr, Enabling::Tab1, DoDeleteRow, nullptr},
+    {"ID_InsertColumn", "Insert Column", nullptr, Enabling::Tab1, DoInsertColumn, nullptr},
+    {"ID_DeleteColumn", "Delete Column", nullptr, Enabling::Tab1, DoDeleteColumn, nullptr},
+    {"ID_Chart", "&Chart", nullptr, Enabling::Always, DoChart, nullptr},
     {"ID_helpcontents", "&Contents", "Help", Enabling::Always, DoHelp, nullptr},
     {"ID_helpabout", "&About", nullptr, Enabling::Always, DoAbout, nullptr},
     // Menu headers: nothing to do.
     {"ID_FileMenu", "&File", nullptr, Enabling::Header, nullptr, nullptr},
     {"ID_EditMenu", "&Edit", nullptr, Enabling::Header, nullptr, nullptr},
+    {"ID_ViewMenu", "&View", nullptr, Enabling::Header, nullptr, nullptr},
     {"ID_HelpMenu", nullptr, nullptr, Enabling::Header, nullptr, nullptr},
     {"ID_Help", "&Help", nullptr, Enabling::Header, nullptr, nullptr},
     {"ID_PopupMenu1", nullptr, nullptr, Enabling::Header, nullptr, nullptr},
@@ -274,6 +293,10 @@ void MaterialLibraryForm::BuildMenus() {
                             "ID_AddClass", "ID_DeleteClass", nullptr, "ID_AxialDocTable", "ID_GlobalChange",
                             nullptr, "ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn"});
     editMenu->setObjectName(QStringLiteral("EditMenu"));
+    QMenu* viewMenu = menu(menuBar()->addMenu(QStringLiteral("&View")), "ID_ViewMenu", {"ID_Chart"});
+    viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    Tool(QStringLiteral("ID_Chart"))->setCheckable(true);
+    Tool(QStringLiteral("ID_Chart"))->setChecked(true);
     QMenu* helpMenu =
         menu(menuBar()->addMenu(QStringLiteral("&Help")), "ID_Help", {"ID_helpcontents", "ID_helpabout"});
     helpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -342,10 +365,11 @@ void MaterialLibraryForm::BuildTabs() {
     matGrid_->SetPopupMenu(popup1_);
     listLayout->addWidget(matGrid_);
     viewTab_->addTab(listPage, QStringLiteral("Material &List"));
-    viewTab_->addTab(
-        PlaceholderPage("SpeedFeedFrame", QStringLiteral("The speed/feed tables are edited on this tab.\n"
-                                                         "This version of the editor does not have it yet.")),
-        QStringLiteral("&Speeds && Feeds"));
+    speedFeed_ = new SpeedFeedFrame;
+    speedFeed_->SetPopupMenu(popup2_);
+    speedFeed_->SetToolBarHook([this] { SetToolBar(); });
+    speedFeed_->SetMaterialRowSource([this] { return matGrid_->ActiveRow(); });
+    viewTab_->addTab(speedFeed_, QStringLiteral("&Speeds && Feeds"));
     installPage_ = new InstallPage;
     viewTab_->addTab(installPage_, QStringLiteral("&Install"));
     viewTab_->addTab(
@@ -384,6 +408,7 @@ void MaterialLibraryForm::SetCaptions() {
         if (matGrid_->Model())
             emit matGrid_->Model()->headerDataChanged(Qt::Horizontal, 0, MaterialListModel::ColumnCount - 1);
     });
+    IgnoreFailure([&] { speedFeed_->SetCaptions(); });
 }
 
 bool MaterialLibraryForm::Ended(int exitCode) {
@@ -480,6 +505,12 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
         if (DevelopmentRun && SqlModeFlag) caption += QStringLiteral(" (SQL Mode)");
         setWindowTitle(caption);
     });
+    // The chart of the speed/feed tab as the user left it.
+    proc.step([&] {
+        const bool chart = TextValue(ReadSetting("zelbrin", "speed feed chart", QStringLiteral("True")).toStdString()) != 0;
+        Tool(QStringLiteral("ID_Chart"))->setChecked(chart);
+        speedFeed_->SetChartVisible(chart);
+    });
     // 18. The tab to open on.
     proc.step([&] {
         if (!commandLine_.Has(QStringLiteral("/GANTREL"))) {
@@ -542,6 +573,10 @@ void MaterialLibraryForm::TabActivate(int index) {
         case MaterialListTab:
             searchGrid_ = matGrid_;
             break;
+        case SpeedFeedTab:
+            searchGrid_ = nullptr;
+            speedFeed_->Activate();
+            break;
         case InstallTab:
             if (!tabSetUp_[InstallTab])
                 installPage_->Bind(ArchiveConnectionString(ProgramSettings.ProgramPath.toStdString()),
@@ -580,8 +615,13 @@ void MaterialLibraryForm::SetToolBar() {
     const int tab = viewTab_ ? viewTab_->currentIndex() : 0;
     for (const ToolDef& def : kTools)
         IgnoreFailure([&] {
-            if (QAction* action = Tool(QLatin1String(def.id)))
-                action->setEnabled(EnabledOn(def.enabling, tab));
+            QAction* action = Tool(QLatin1String(def.id));
+            if (!action) return;
+            bool enabled = EnabledOn(def.enabling, tab);
+            // Within its tab the speed/feed tab says which of its commands it offers.
+            if (enabled && tab == SpeedFeedTab && speedFeed_)
+                enabled = speedFeed_->ToolEnabled(QString::fromLatin1(def.id).toLower()).value_or(true);
+            action->setEnabled(enabled);
         });
 }
 
@@ -635,9 +675,14 @@ int MaterialLibraryForm::LinkExecute(const QString& command) {
         if (word == QLatin1String("close") || word == QLatin1String("terminate")) {
             // After the reply has gone out: closing ends the editor.
             QTimer::singleShot(0, this, [this] { close(); });
-        } else if (word == QLatin1String("set material") || word == QLatin1String("set operation") ||
-                   word == QLatin1String("set class") || word == QLatin1String("set tool")) {
-            // Accepted; they select on the speed/feed tab, which arrives in a later version.
+        } else if (word == QLatin1String("set material")) {
+            speedFeed_->Select(SpeedFeedFrame::SelectionList::Material, parsed.argument);
+        } else if (word == QLatin1String("set operation")) {
+            speedFeed_->Select(SpeedFeedFrame::SelectionList::Operation, parsed.argument);
+        } else if (word == QLatin1String("set class")) {
+            speedFeed_->Select(SpeedFeedFrame::SelectionList::Class, parsed.argument);
+        } else if (word == QLatin1String("set tool")) {
+            speedFeed_->Select(SpeedFeedFrame::SelectionList::Tool, parsed.argument);
         } else if (word == QLatin1String("debug mode change")) {
             if (matGrid_) matGrid_->SetDebugColumns(DebugModeFlag);
             if (installPage_->IsBound()) installPage_->Grid()->SetDebugColumns(DebugModeFlag);
@@ -707,6 +752,11 @@ void MaterialLibraryForm::closeEvent(QCloseEvent* event) {
     IgnoreFailure([&] { SaveFormPlacement(this, QLatin1String(kPlacementKey)); });
     IgnoreFailure([&] { matGrid_->SaveColumnWidths(); });
     IgnoreFailure([&] { matGrid_->CommitPendingEdit(); });
+    IgnoreFailure([&] {
+        if (ActiveTab() != SpeedFeedTab) return;
+        speedFeed_->CommitPendingEdit();
+        speedFeed_->SaveSF();
+    });
     IgnoreFailure([&] {
         if (matGrid_->Model()) matGrid_->Model()->Close();
     });

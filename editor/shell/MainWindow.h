@@ -31,6 +31,7 @@ namespace zb {
 class CommandServer;
 class InstallPage;
 class MaterialGrid;
+class SpeedFeedFrame;
 class PageSource;
 
 class MaterialLibraryForm : public QMainWindow {
@@ -63,8 +64,8 @@ public:
     void ActivateTab(int index);
 
     // The window's command handler: the common window commands, "close", "terminate",
-    // "set material", "set operation", "set class", "set tool" (accepted; they select on the
-    // speed/feed tab once it exists) and "debug mode change". 0 handled, -1 unknown.
+    // "set material", "set operation", "set class", "set tool" (selections on the speed/feed
+    // tab) and "debug mode change". 0 handled, -1 unknown.
     int LinkExecute(const QString& command);
 
     void ShowAbout();
@@ -72,6 +73,7 @@ public:
     QString AboutText() const;
 
     MaterialGrid* MatGrid() const { return matGrid_; }
+    SpeedFeedFrame* SpeedFeed() const { return speedFeed_; }
     // The install tab's page with the archive grid.
     InstallPage* Install() const { return installPage_; }
     // What the print command prints on the active tab: the material grid, the archive grid;
@@ -107,6 +109,7 @@ private:
 
     QTabWidget* viewTab_ = nullptr;
     MaterialGrid* matGrid_ = nullptr;
+    SpeedFeedFrame* speedFeed_ = nullptr;
     InstallPage* installPage_ = nullptr;
     QLabel* qpxLabel_ = nullptr;
     QToolBar* toolBar_ = nullptr;

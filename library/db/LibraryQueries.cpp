@@ -29,7 +29,7 @@ std::optional<int> ReadDataFormat(Connection& connection) {
 std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, double classIndex,
                                      double opIndex, std::string_view toolName) {
     static constexpr const char* kColumns =
-        "SELECT TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE ";
+        "SELECT TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS, rowid FROM SFTABLE ";
     Statement st;
     if (toolName.empty()) {
         st = connection.Query(
@@ -49,6 +49,7 @@ std::optional<SFRecord> FindSFRecord(Connection& connection, double matIndex, do
     record.texts.colData = st.ColumnText(2);
     record.texts.sfData = st.ColumnText(3);
     record.emillRatios = st.ColumnText(4);
+    record.rowId = st.ColumnInt64(5);
     return record;
 }
 

@@ -30,6 +30,7 @@ struct SFRecord {
     std::string toolName;
     SFTexts texts;
     std::string emillRatios;
+    std::int64_t rowId = 0; // where the editor writes the table back
 };
 
 // The record of a material, class, operation and tool; tool "" selects the first tool of the

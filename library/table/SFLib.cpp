@@ -61,7 +61,7 @@ void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& c
     // Counts as stored; the record takes at most kMaxTableRows x kMaxTableCols of them.
     int rows = 0, cols = 0;
     std::vector<std::string_view> rowParts, colParts, cellParts;
-    std::u32string rowChars, colChars, cellChars;
+    BinaryColumn rowValues, colValues, cellValues;
     proc.step([&] {
         if (text) {
             rowParts = TextParts(rowText);
@@ -70,11 +70,11 @@ void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& c
             rows = static_cast<int>(std::min<std::size_t>(rowParts.size(), 32767));
             cols = static_cast<int>(std::min<std::size_t>(colParts.size(), 32767));
         } else {
-            rowChars = BinaryChars(rowText);
-            colChars = BinaryChars(colText);
-            cellChars = BinaryChars(sfText);
-            rows = BinaryCount(rowChars.size());
-            cols = BinaryCount(colChars.size());
+            rowValues = DecodeBinaryColumn(rowText);
+            colValues = DecodeBinaryColumn(colText);
+            cellValues = DecodeBinaryColumn(sfText);
+            rows = rowValues.Count();
+            cols = colValues.Count();
         }
         table.Rows = static_cast<std::int16_t>(std::min(rows, kMaxTableRows));
         table.Cols = static_cast<std::int16_t>(std::min(cols, kMaxTableCols));
@@ -97,7 +97,7 @@ void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& c
             if (i > kMaxTableRows) BeyondRecord("row", i, rows, kMaxTableRows);
             std::string_view part = text ? rowParts[static_cast<std::size_t>(i - 1)] : std::string_view();
             float v =
-                text ? CheckedPartValue(part) : BinaryValueAt(rowChars, static_cast<std::size_t>(i - 1));
+                text ? CheckedPartValue(part) : rowValues.At(static_cast<std::size_t>(i - 1));
             table.Cell[i][0] = v;
             header("RowHeader", i, part, v);
         }
@@ -107,7 +107,7 @@ void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& c
             if (k > kMaxTableCols) BeyondRecord("column", k, cols, kMaxTableCols);
             std::string_view part = text ? colParts[static_cast<std::size_t>(k - 1)] : std::string_view();
             float v =
-                text ? CheckedPartValue(part) : BinaryValueAt(colChars, static_cast<std::size_t>(k - 1));
+                text ? CheckedPartValue(part) : colValues.At(static_cast<std::size_t>(k - 1));
             table.Cell[0][k] = v;
             header("ColHeader", k, part, v);
         }
@@ -141,7 +141,7 @@ void LoadTexts(Procedure& proc, const std::string& rowText, const std::string& c
                     v = CheckedPartValue(cellParts[n]);
                     if (trace) line += std::string(cellParts[n]) + " (" + TraceNumber(v) + ")\t";
                 } else {
-                    v = BinaryValueAt(cellChars, n);
+                    v = cellValues.At(n);
                     if (trace) line += TraceNumber(v) + "\t";
                 }
                 table.Cell[i][j] = v;

@@ -112,6 +112,47 @@ float BinaryValueAt(std::u32string_view chars, std::size_t n) noexcept {
     return GroupValue(chars.data() + start, chars.size() - start);
 }
 
+BinaryColumn DecodeBinaryColumn(std::string_view stored) {
+    BinaryColumn column;
+    column.values.reserve(stored.size() / 4 + 1);
+    const auto* p = reinterpret_cast<const unsigned char*>(stored.data());
+    const std::size_t size = stored.size();
+    std::uint32_t bits = 0;
+    int k = 0;
+    bool valid = true;
+    for (std::size_t i = 0; i < size;) {
+        // UTF-8 straight to the code page's byte for the characters that stand for their own
+        // number (one byte, and U+00A0..U+00FF in two); the rest through the code page.
+        std::uint32_t byte = 0;
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            byte = b;
+            ++i;
+        } else if (b == 0xC3 && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+            byte = 0xC0u | (p[i + 1] & 0x3Fu);
+            i += 2;
+        } else if (b == 0xC2 && i + 1 < size && p[i + 1] >= 0xA0 && p[i + 1] <= 0xBF) {
+            byte = p[i + 1];
+            i += 2;
+        } else if (auto c = CharToCp1252(NextUtf8Char(stored, i))) {
+            byte = *c;
+        } else {
+            valid = false; // the value of a group with a character outside the code page is 0
+        }
+        bits |= byte << (8 * k);
+        ++column.characters;
+        if (++k == 4) {
+            column.values.push_back(valid ? std::bit_cast<float>(bits) : 0.0f);
+            bits = 0;
+            k = 0;
+            valid = true;
+        }
+    }
+    // A last group cut short: its missing characters are zero bytes.
+    if (k > 0) column.values.push_back(valid ? std::bit_cast<float>(bits) : 0.0f);
+    return column;
+}
+
 int BinaryCount(std::size_t characters) noexcept {
     std::size_t whole = characters / 4;
     std::size_t rest = characters % 4;

@@ -60,6 +60,17 @@ float BinaryValueAt(std::u32string_view chars, std::size_t n) noexcept;
 // The number of binary values: length / 4 rounded to whole, halves to even (6 -> 2, 10 -> 2, 14 -> 4).
 int BinaryCount(std::size_t characters) noexcept;
 
+// A binary column decoded in one pass: the value of every group of 4 characters in order (a
+// last shorter group completed with zero bytes), so that At(n) answers what BinaryValueAt of
+// BinaryChars does, without building the characters first.
+struct BinaryColumn {
+    std::vector<float> values;
+    std::size_t characters = 0;
+    float At(std::size_t n) const noexcept { return n < values.size() ? values[n] : 0.0f; }
+    int Count() const noexcept { return BinaryCount(characters); }
+};
+BinaryColumn DecodeBinaryColumn(std::string_view stored);
+
 // The parts of a text column split at TAB; an empty text has no parts.
 std::vector<std::string_view> TextParts(std::string_view stored);
 // A text part read with the leading-number rule and rounded to single.

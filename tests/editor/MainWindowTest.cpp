@@ -16,10 +16,12 @@
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Startup.h"
+#include "editor/speedfeed/SpeedFeedFrame.h"
 #include "library/files/Settings.h"
 #include "platform/UiHooks.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -47,7 +49,7 @@ const QStringList kAllTools{"ID_New",           "ID_Delete",       "ID_Install",
                             "ID_AddTool",       "ID_DeleteTool",   "ID_AddClass",     "ID_DeleteClass",
                             "ID_AxialDocTable", "ID_GlobalChange", "ID_InsertRow",    "ID_DeleteRow",
                             "ID_InsertColumn",  "ID_DeleteColumn", "ID_helpcontents", "ID_helpabout",
-                            "ID_PrintPreview",  "ID_ExportPdf"};
+                            "ID_PrintPreview",  "ID_ExportPdf",    "ID_Chart"};
 
 } // namespace
 
@@ -62,7 +64,7 @@ private slots:
         QStringList menus;
         for (QAction* a : form->menuBar()->actions())
             menus << a->objectName();
-        QCOMPARE(menus, (QStringList{"ID_FileMenu", "ID_EditMenu", "ID_Help"}));
+        QCOMPARE(menus, (QStringList{"ID_FileMenu", "ID_EditMenu", "ID_ViewMenu", "ID_Help"}));
         QCOMPARE(ItemIds(form->menuBar()->actions()[0]->menu()->actions()),
                  (QStringList{"ID_New", "ID_Delete", "|", "ID_Install", "|", "ID_Print", "ID_PrintPreview",
                               "ID_ExportPdf", "ID_Close"}));
@@ -70,7 +72,9 @@ private slots:
                  (QStringList{"ID_Find", "ID_Copy", "ID_Paste", "|", "ID_AddTool", "ID_DeleteTool",
                               "ID_AddClass", "ID_DeleteClass", "|", "ID_AxialDocTable", "ID_GlobalChange",
                               "|", "ID_InsertRow", "ID_DeleteRow", "ID_InsertColumn", "ID_DeleteColumn"}));
-        QCOMPARE(ItemIds(form->menuBar()->actions()[2]->menu()->actions()),
+        QCOMPARE(ItemIds(form->menuBar()->actions()[2]->menu()->actions()), QStringList{"ID_Chart"});
+        QVERIFY(form->Tool("ID_Chart")->isCheckable());
+        QCOMPARE(ItemIds(form->menuBar()->actions()[3]->menu()->actions()),
                  (QStringList{"ID_helpcontents", "ID_helpabout"}));
         QCOMPARE(ItemIds(form->PopupMenu(1)->actions()), QStringList{"ID_Delete"});
         QCOMPARE(ItemIds(form->PopupMenu(2)->actions()),
@@ -120,15 +124,15 @@ private slots:
     void commandsEnabledPerTab_data() {
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("enabled");
-        const QStringList always{"ID_Close", "ID_helpcontents", "ID_helpabout"};
+        const QStringList always{"ID_Close", "ID_helpcontents", "ID_helpabout", "ID_Chart"};
         const QStringList print{"ID_Print", "ID_PrintPreview", "ID_ExportPdf"};
         QTest::newRow("material list") << 0 << always + print + QStringList{"ID_New", "ID_Delete", "ID_Find"};
+        // The tab opens on the first operation by name, the band saw: a table with row headers
+        // (no column commands, no axial depth-of-cut table), and nothing copied to paste yet.
         QTest::newRow("speeds and feeds")
             << 1
-            << always + print + QStringList{"ID_Copy",      "ID_Paste",       "ID_AddTool",
-                                    "ID_DeleteTool",   "ID_AddClass",  "ID_DeleteClass", "ID_AxialDocTable",
-                                    "ID_GlobalChange", "ID_InsertRow", "ID_DeleteRow",   "ID_InsertColumn",
-                                    "ID_DeleteColumn"};
+            << always + print + QStringList{"ID_Copy",       "ID_AddTool",      "ID_DeleteTool", "ID_AddClass",
+                                            "ID_DeleteClass", "ID_GlobalChange", "ID_InsertRow",  "ID_DeleteRow"};
         QTest::newRow("install") << 2 << always + print + QStringList{"ID_Find", "ID_Install"};
         QTest::newRow("preferences") << 3 << always;
     }
@@ -398,7 +402,18 @@ private slots:
         const QString path = form->Channel()->Path();
         QCOMPARE(SendCommand(path, "NOTHING"), std::optional<int>(0));
         QCOMPARE(SendCommand(path, "no such command"), std::optional<int>(-1));
-        QCOMPARE(SendCommand(path, " Set Material \t1018"), std::optional<int>(0));
+        {
+            // Before the speed/feed tab was first shown its material list is empty.
+            ScriptedPromptService script;
+            ScopedPromptService scope(script);
+            script.AnswerPrompt(1);
+            QCOMPARE(SendCommand(path, " Set Material \t1018"), std::optional<int>(0));
+            QCOMPARE(script.Asked().size(), std::size_t(1));
+            QCOMPARE(script.Asked()[0].message, LangText(509) + "material list (1018" + LangText(102));
+            form->ViewTab()->setCurrentIndex(MaterialLibraryForm::SpeedFeedTab);
+            QCOMPARE(SendCommand(path, "SET MATERIAL\t1212"), std::optional<int>(0));
+            QCOMPARE(form->SpeedFeed()->MaterialList()->currentText(), QString("1212"));
+        }
         form->showMinimized();
         QCOMPARE(SendCommand(path, "restore"), std::optional<int>(0));
         QVERIFY(!form->isMinimized());

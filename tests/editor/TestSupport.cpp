@@ -12,6 +12,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
+#include "library/table/OperationTable.h"
 #include "library/numbers/NumberFormat.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ EditorFixture::EditorFixture() {
     zb::InstallEditorServices();
     zb::ResetErrorTrapMemory();
     zb::ResetBusyTable();
+    zb::SFOp = {}; // the operation table is built once per run, in the run's unit system
     zb::DebugModeFlag = false;
     zb::EscapeFlag = false;
     zb::PromptResult = 0;

@@ -16,12 +16,7 @@ using namespace zb;
 
 namespace {
 
-// Runs with one encoding and restores the run-wide flag afterwards.
-struct FormatScope {
-    int previous = SFDataFormat;
-    explicit FormatScope(int format) { SFDataFormat = format; }
-    ~FormatScope() { SFDataFormat = previous; }
-};
+using FormatScope = zbtest::SFDataFormatScope;
 
 // Records every failure a routine reports and answers with a fixed letter.
 struct ScriptedTrap {

@@ -147,6 +147,29 @@ TEST(SpeedFeedTable, CountsAndMissingCharacters) {
     EXPECT_EQ(BinaryValueAt(chars, static_cast<std::size_t>(-1)), 0.0f);
 }
 
+// The one-pass decoder answers what the characters read one group at a time answer, also for
+// short groups, characters outside the code page and malformed text.
+TEST(SpeedFeedTable, OnePassDecoderAgreesWithTheCharacters) {
+    const std::string values = SingleToChars(1.0f) + SingleToChars(0.0005f) + SingleToChars(-130.25f);
+    const std::string cases[] = {
+        "",
+        values,
+        values.substr(0, values.size() - 1),               // the last group cut short
+        values + "\xE2\x82",                               // a cut multi-byte character
+        SingleToChars(2.5f) + "\xE4\xB8\x80" + "abc",     // a character outside the code page
+        "\xC0\x80" + values,                               // an overlong form
+        "\xF0\x9F\x98\x80" + values + "xy",
+    };
+    for (const std::string& stored : cases) {
+        BinaryColumn column = DecodeBinaryColumn(stored);
+        std::u32string chars = BinaryChars(stored);
+        EXPECT_EQ(column.characters, chars.size());
+        EXPECT_EQ(column.Count(), BinaryCount(chars.size()));
+        for (std::size_t n = 0; n < chars.size() / 4 + 2; ++n)
+            EXPECT_EQ(column.At(n), BinaryValueAt(chars, n)) << n;
+    }
+}
+
 TEST(SpeedFeedTable, TextPartsAndTheLeadingNumberRule) {
     EXPECT_TRUE(TextParts("").empty());
     EXPECT_EQ(TextParts("5").size(), 1u);
