@@ -146,6 +146,8 @@ Translation Translate(const std::vector<Token>& tokens, bool schema) {
             } else if (begin && i != first && (EqualsNoCase(t.text, "IMMEDIATE") || EqualsNoCase(t.text, "DEFERRED") ||
                                                EqualsNoCase(t.text, "EXCLUSIVE"))) {
                 // PostgreSQL locks rows, not the database: a plain BEGIN.
+            } else if (EqualsNoCase(t.text, "IFNULL") && next < tokens.size() && tokens[next].text == "(") {
+                out.text += "COALESCE";
             } else if (mapTypes && EqualsNoCase(t.text, "SINGLE")) {
                 out.text += "real";
             } else if (mapTypes && EqualsNoCase(t.text, "SHORT")) {

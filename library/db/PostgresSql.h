@@ -5,7 +5,8 @@
 //   "x IS ?" / "x IS NOT ?" -> "x IS NOT DISTINCT FROM $n" / "x IS DISTINCT FROM $n"
 //   "[NAME1]" and "NAME1" quoted -> "name1" (identifiers of the library are case-insensitive;
 //   PostgreSQL keeps the tables and columns in lower case)
-//   "BEGIN IMMEDIATE" -> "BEGIN"; "COLLATE NOCASE" dropped (the columns compare without case)
+//   "BEGIN IMMEDIATE" -> "BEGIN"; "COLLATE NOCASE" dropped (the columns compare without case);
+//   "IFNULL(" -> "COALESCE("
 //   "ORDER BY a, b DESC" -> "ORDER BY a NULLS FIRST, b DESC NULLS LAST" (nulls sort before every
 //   value, as in the file), and in a SELECT of one table ", rowid" after the keys: rows that sort
 //   equal come in the order they were added (not for DISTINCT, GROUP BY, joins, unions)

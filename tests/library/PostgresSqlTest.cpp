@@ -39,6 +39,8 @@ TEST(PostgresSql, StatementsKeepTheirMeaning) {
         {"SELECT count(*) FROM (SELECT NAME1 FROM MATTABLE ORDER BY NAME1)",
          "SELECT count(*) FROM (SELECT NAME1 FROM MATTABLE ORDER BY NAME1)", 0, false},
         {"BEGIN IMMEDIATE", "BEGIN ", 0, false},
+        {"UPDATE SFTABLE SET SFDATA=? WHERE rowid=? AND IFNULL(SFDATA,'')=?",
+         "UPDATE SFTABLE SET SFDATA=$1 WHERE rowid=$2 AND COALESCE(SFDATA,'')=$3", 3, false},
         {"INSERT INTO MATTABLE DEFAULT VALUES", "INSERT INTO MATTABLE DEFAULT VALUES", 0, false},
     };
     for (const Case& c : cases) {
