@@ -60,6 +60,7 @@ std::string StandardDescription(int number) {
                "name is spelled correctly."},
         {3106, "Could not update; currently locked by another session on this machine."},
         {3146, "ODBC--call failed."},
+        {3151, "ODBC--connection to the database failed."},
         {3186, "Could not save; currently locked by another user."},
         {3187, "Could not read; currently locked by another user."},
         {3197, "The database engine stopped the process because you and another user are attempting to "

@@ -58,6 +58,7 @@ enum ErrorNumber : int {
     ErrDbProviderNotFound = 3706,
     ErrDbOperationNotAllowed = 3219,
     ErrDbGeneric = 3146,
+    ErrDbConnectionFailed = 3151,    // the database server cannot be reached, or the connection was lost
 };
 
 // The run-time's standard description of an error number ("Overflow" for 6).

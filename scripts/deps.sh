@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config ccache
           qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
+          libpq-dev postgresql-15 postgresql-client-15
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth imagemagick poppler-utils fonts-dejavu-core
           clang libclang-rt-14-dev python3)

@@ -8,4 +8,4 @@ export ZELBRIN_BUILD_DIR="$here/build-asan"
 "$here/scripts/build.sh" -DZELBRIN_SANITIZE=ON
 cd "$ZELBRIN_BUILD_DIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 900
+QT_QPA_PLATFORM=offscreen "$here/scripts/with-postgres.sh" ctest --output-on-failure -j"$(nproc)" --timeout 900

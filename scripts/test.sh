@@ -6,4 +6,5 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/build.sh"
 build="${ZELBRIN_BUILD_DIR:-$here/build}"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
+# The SQL-mode tests run against a throwaway PostgreSQL cluster started for this run.
+QT_QPA_PLATFORM=offscreen "$here/scripts/with-postgres.sh" ctest --output-on-failure -j"$(nproc)" --timeout 600

@@ -50,6 +50,7 @@ void FillList(std::vector<std::string>& list, int slots, const std::vector<std::
 } // namespace
 
 Connection FeedSpeedClass::OpenLibrary() const {
+    if (!libraryConnection_.empty()) return Connection::Open(libraryConnection_, OpenMode::ReadOnly);
     return Connection::Open(LibraryConnectionString(dataPath_ + "material.mdb"), OpenMode::ReadOnly);
 }
 

@@ -136,7 +136,7 @@ FeedSpeedClass::FeedSpeedClass() {
     PassOver([&] {
         if (dataPath_.empty()) {
             SetLastError(kErrNoDataPath, "Datapath not found");
-        } else if (!IsRegularFile(JoinNoCase(dataPath_, "material.mdb"))) {
+        } else if (libraryConnection_.empty() && !IsRegularFile(JoinNoCase(dataPath_, "material.mdb"))) {
             SetLastError(kErrNoDataPath, "material.mdb not found");
         } else {
             double data1 = 0;
@@ -225,9 +225,12 @@ void FeedSpeedClass::LocateSettings() {
     // Folders written with "\" (an old settings file) read with "/", each with its final "/".
     dataPath_ = NormalizeFolder(ReadIniSetting(settingsFile, "settings", "data path", ""));
     programPath_ = NormalizeFolder(ReadIniSetting(settingsFile, "settings", "program path", ""));
+    // Never the editor's "SQL Connection String": a host opts in to the shared library itself.
+    libraryConnection_ = ReadIniSetting(settingsFile, "settings", "Server Connection String", "");
     Trace([&] { return "Pathname.Working = " + workingPath_; });
     Trace([&] { return "Pathname.Data = " + dataPath_; });
     Trace([&] { return "Pathname.Program = " + programPath_; });
+    if (!libraryConnection_.empty()) Trace([&] { return "Server Connection String = " + libraryConnection_; });
 }
 
 Variant FeedSpeedClass::GetRegistrySetting(bool localMachine, const std::string& key,

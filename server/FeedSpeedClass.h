@@ -193,6 +193,9 @@ private:
     std::string workingPath_;
     std::string dataPath_;
     std::string programPath_;
+    // "Server Connection String" of settings.ini: the host installation reads the shared library
+    // from that PostgreSQL database (read-only) instead of the data folder's material.mdb.
+    std::string libraryConnection_;
     std::int32_t lastErrorValue_ = 0;
     std::string lastErrorMessage_;
     bool debugMode_ = false;

@@ -568,7 +568,7 @@ void MaterialLibraryForm::SetupMaterialGrid() {
     matGrid_->InitializeGridSettings(model.release(), MetricModeFlag);
     matGrid_->SetDebugColumns(DebugModeFlag);
     QString library =
-        QString::fromStdString(ParseConnectionString(LibraryConnectionText.toStdString()).dataSource);
+        QString::fromStdString(ParseConnectionString(LibraryConnectionText.toStdString()).description);
     qpxLabel_->setText(QStringLiteral(" Library: ") + library + QStringLiteral("     Units: ") +
                        (MetricModeFlag ? QStringLiteral("metric") : QStringLiteral("inch")));
 }

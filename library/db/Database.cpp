@@ -6,510 +6,239 @@
 #include "platform/Paths.h"
 #include "platform/VbNumbers.h"
 
-#include <sqlite3.h>
+#include "library/db/Engine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace zb {
 
-namespace {
-
-constexpr int kBusyTimeoutMs = 3000;
-
-// The engine's failure as the run-time error the callers and the error trap expect.
-[[noreturn]] void Fail(sqlite3* db, int rc, bool writing, std::string_view sql = {}) {
-    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    switch (rc & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw RuntimeError(writing ? ErrDbTableLocked : ErrDbCouldNotReadLocked);
-    case SQLITE_CANTOPEN:
-        throw RuntimeError(ErrDbCouldNotFindFile);
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        throw RuntimeError(ErrDbUnrecognizedFormat);
-    case SQLITE_READONLY:
-        throw RuntimeError(ErrDbNotUpdatable);
-    case SQLITE_CONSTRAINT:
-        throw RuntimeError(ErrDbDuplicateKey);
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-        throw RuntimeError(ErrDbDiskIO);
-    case SQLITE_NOMEM:
-        throw RuntimeError(ErrOutOfMemory);
-    case SQLITE_ERROR:
-        if (message.starts_with("no such table: "))
-            throw RuntimeError(ErrDbCannotFindTable,
-                               "The database engine cannot find the input table or query '" + message.substr(15) +
-                                   "'. Make sure it exists and that its name is spelled correctly.");
-        if (message.starts_with("no such column: "))
-            throw RuntimeError(ErrDbTooFewParameters, "Too few parameters. Unknown field '" + message.substr(16) + "'.");
-        throw RuntimeError(ErrDbSyntax, StandardDescription(ErrDbSyntax) + " (" + message + ") in '" +
-                                            std::string(sql.substr(0, 200)) + "'");
-    default:
-        throw RuntimeError(ErrDbGeneric, message);
-    }
-}
-
-void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& params, std::string_view sql) {
-    int expected = sqlite3_bind_parameter_count(stmt);
-    if (expected != static_cast<int>(params.size()))
-        throw RuntimeError(ErrInvalidCall, "Statement expects " + std::to_string(expected) + " values, " +
-                                               std::to_string(params.size()) + " given: " + std::string(sql));
-    for (int i = 0; i < expected; ++i) {
-        const Variant& v = params[static_cast<std::size_t>(i)];
-        int rc = SQLITE_OK;
-        switch (v.Type()) {
-        case VarType::Empty:
-        case VarType::Null: rc = sqlite3_bind_null(stmt, i + 1); break;
-        case VarType::Integer:
-        case VarType::Long: rc = sqlite3_bind_int64(stmt, i + 1, v.ToLong()); break;
-        case VarType::Boolean: rc = sqlite3_bind_int(stmt, i + 1, v.ToBool() ? -1 : 0); break;
-        case VarType::Single:
-        case VarType::Double: rc = sqlite3_bind_double(stmt, i + 1, v.ToDouble()); break;
-        case VarType::String: {
-            std::string text = v.ToText();
-            rc = sqlite3_bind_text64(stmt, i + 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK) Fail(db, rc, false, sql);
-    }
-}
-
-enum class Declared { Unknown, Short, Long, Single, Double, Text };
-
-Declared DeclaredType(const char* decl) {
-    if (!decl) return Declared::Unknown;
-    std::string_view d(decl);
-    if (ContainsNoCase(d, "SMALLINT") || ContainsNoCase(d, "SHORT")) return Declared::Short;
-    if (ContainsNoCase(d, "INT")) return Declared::Long;
-    if (ContainsNoCase(d, "DOUBLE")) return Declared::Double;
-    if (ContainsNoCase(d, "SINGLE") || ContainsNoCase(d, "REAL") || ContainsNoCase(d, "FLOAT")) return Declared::Single;
-    if (ContainsNoCase(d, "TEXT") || ContainsNoCase(d, "CHAR") || ContainsNoCase(d, "MEMO") || ContainsNoCase(d, "CLOB"))
-        return Declared::Text;
-    return Declared::Unknown;
-}
-
-std::string RawText(sqlite3_stmt* stmt, int i) {
-    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    int n = sqlite3_column_bytes(stmt, i);
-    return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
-}
-
-Variant ColumnValue(sqlite3_stmt* stmt, int i) {
-    int storage = sqlite3_column_type(stmt, i);
-    if (storage == SQLITE_NULL) return Variant::Null();
-    Declared decl = DeclaredType(sqlite3_column_decltype(stmt, i));
-    if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) return Variant(RawText(stmt, i));
-    switch (decl) {
-    case Declared::Short: {
-        auto v = sqlite3_column_int64(stmt, i);
-        if (storage == SQLITE_INTEGER && v >= -32768 && v <= 32767) return Variant(static_cast<std::int16_t>(v));
-        break;
-    }
-    case Declared::Single: return Variant(static_cast<float>(sqlite3_column_double(stmt, i)));
-    case Declared::Double: return Variant(sqlite3_column_double(stmt, i));
-    case Declared::Text: return Variant(RawText(stmt, i));
-    default: break;
-    }
-    if (storage == SQLITE_INTEGER) {
-        auto v = sqlite3_column_int64(stmt, i);
-        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-            return Variant(static_cast<std::int32_t>(v));
-        return Variant(static_cast<double>(v));
-    }
-    return Variant(sqlite3_column_double(stmt, i));
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, std::string_view sql) {
-    if (!db) throw RuntimeError(ErrObjectNotSet);
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    if (rc != SQLITE_OK) Fail(db, rc, false, sql);
-    if (!stmt) throw RuntimeError(ErrDbSyntax, "Empty statement");
-    return stmt;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------- connection strings
-
-ConnectionInfo ParseConnectionString(std::string_view cs) {
-    ConnectionInfo info;
-    std::size_t start = 0;
-    while (start <= cs.size()) {
-        auto end = cs.find(';', start);
-        std::string_view part = cs.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        auto eq = part.find('=');
-        if (eq != std::string_view::npos) {
-            std::string key = TrimText(part.substr(0, eq));
-            std::string value = TrimText(part.substr(eq + 1));
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-                value = value.substr(1, value.size() - 2);
-            if (EqualsNoCase(key, "Provider")) info.provider = value;
-            else if (EqualsNoCase(key, "Data Source")) info.dataSource = value;
-        }
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    if (!EqualsNoCase(info.provider, "Microsoft.Jet.OLEDB.4.0") && !EqualsNoCase(info.provider, "SQLite"))
-        throw RuntimeError(ErrDbProviderNotFound);
-    if (info.dataSource.empty()) throw RuntimeError(ErrDbCouldNotFindFile, "Could not find file ''.");
-    info.dataSource = FindNoCase(ToPosixSeparators(info.dataSource));
-    return info;
-}
-
-std::string LibraryConnectionString(const std::string& file) {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Persist Security Info=False";
-}
-
 // ---------------------------------------------------------------- connection
-
-struct Connection::Cache {
-    std::unordered_map<std::string, std::shared_ptr<CachedStatement>> statements;
-};
 
 Connection::Connection() = default;
 Connection::~Connection() { Close(); }
-
-Connection::Connection(Connection&& other) noexcept
-    : db_(other.db_), path_(std::move(other.path_)), mode_(other.mode_), cache_(std::move(other.cache_)) {
-    other.db_ = nullptr;
-}
+Connection::Connection(Connection&&) noexcept = default;
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         Close();
-        db_ = other.db_;
-        path_ = std::move(other.path_);
+        impl_ = std::move(other.impl_);
         mode_ = other.mode_;
-        cache_ = std::move(other.cache_);
-        other.db_ = nullptr;
     }
     return *this;
 }
 
 Connection Connection::Open(std::string_view connectionString, OpenMode mode) {
-    ConnectionInfo info = ParseConnectionString(connectionString);
-    return OpenFile(info.dataSource, mode, false);
+    return Open(ParseConnectionString(connectionString), mode);
 }
 
-Connection Connection::OpenFile(const std::string& path, OpenMode mode, bool create) {
-    if (!create && !IsRegularFile(path))
-        throw RuntimeError(ErrDbCouldNotFindFile, "Could not find file '" + path + "'.");
-    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    flags |= mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (create && mode == OpenMode::ReadWrite) flags |= SQLITE_OPEN_CREATE;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        RuntimeError error(ErrDbCouldNotFindFile, "Could not find file '" + path + "'.");
-        if ((rc & 0xFF) != SQLITE_CANTOPEN) {
-            try {
-                Fail(db, rc, false);
-            } catch (const RuntimeError& e) {
-                error = e;
-            }
-        }
-        sqlite3_close_v2(db);
-        throw error;
-    }
+Connection Connection::Open(const ConnectionInfo& info, OpenMode mode) {
+    if (info.engine == DatabaseEngine::SQLite) return OpenFile(info.dataSource, mode, false);
     Connection c;
-    c.db_ = db;
-    c.path_ = path;
+    c.impl_ = db::OpenPostgres(info, mode);
     c.mode_ = mode;
-    c.cache_ = std::make_unique<Cache>();
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    sqlite3_extended_result_codes(db, 1);
-    // The write-ahead log's two files stay beside the library when the last connection closes:
-    // a reader that cannot write the folder (a library installed read-only) needs them there.
-    int persist = 1;
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-    // Touching the schema proves the file is a library at all (a text file is not).
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) Fail(db, rc, false);
-    if (mode == OpenMode::ReadWrite) {
-        // Readers (servers in other processes) never block the writer nor see half a commit.
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    }
     return c;
 }
 
-void Connection::Close() noexcept {
-    if (!db_) return;
-    if (mode_ == OpenMode::ReadWrite) {
-        // The log left in place is emptied, so a reader that opens it read-only has nothing to
-        // replay. Readers busy with it only keep it as it is; they are not waited for long.
-        sqlite3_busy_timeout(db_, 50);
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    }
-    if (cache_) {
-        // A statement still being read is finalised by its Statement; close_v2 waits for it.
-        for (auto& [sql, entry] : cache_->statements) {
-            if (entry->inUse) entry->orphaned = true;
-            else sqlite3_finalize(entry->stmt);
-        }
-        cache_->statements.clear();
-    }
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+Connection Connection::OpenFile(const std::string& path, OpenMode mode, bool create) {
+    Connection c;
+    c.impl_ = db::OpenSqlite(path, mode, create);
+    c.mode_ = mode;
+    return c;
 }
+
+db::ConnectionImpl& Connection::Impl() const {
+    if (!impl_) throw RuntimeError(ErrObjectNotSet);
+    return *impl_;
+}
+
+const std::string& Connection::Path() const noexcept {
+    static const std::string none;
+    return impl_ ? impl_->Path() : none;
+}
+
+std::string Connection::Description() const { return impl_ ? impl_->Description() : std::string(); }
+
+bool Connection::HoldsNulCharacters() const noexcept {
+    return !impl_ || impl_->Engine() == DatabaseEngine::SQLite;
+}
+
+DatabaseEngine Connection::Engine() const noexcept {
+    return impl_ ? impl_->Engine() : DatabaseEngine::SQLite;
+}
+
+void Connection::Close() noexcept { impl_.reset(); }
 
 int Connection::Execute(std::string_view sql, const std::vector<Variant>& params) {
     Statement st = Query(sql, params);
     while (st.Next()) {
     }
-    return sqlite3_changes(db_);
+    return impl_->Changes();
 }
 
-void Connection::ExecuteScript(std::string_view sql) {
-    if (!db_) throw RuntimeError(ErrObjectNotSet);
-    std::string text(sql);
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
-    sqlite3_free(err);
-    if (rc != SQLITE_OK) Fail(db_, rc, true, sql);
-}
+void Connection::ExecuteScript(std::string_view sql) { Impl().ExecuteScript(sql); }
 
 Statement Connection::Query(std::string_view sql, const std::vector<Variant>& params) {
-    if (!db_) throw RuntimeError(ErrObjectNotSet);
-    std::string key(sql);
-    auto it = cache_->statements.find(key);
-    std::shared_ptr<CachedStatement> entry;
-    sqlite3_stmt* stmt = nullptr;
-    if (it != cache_->statements.end() && !it->second->inUse) {
-        entry = it->second;
-        stmt = entry->stmt;
-    } else {
-        stmt = Prepare(db_, sql);
-        if (it == cache_->statements.end()) {
-            entry = std::make_shared<CachedStatement>();
-            entry->stmt = stmt;
-            cache_->statements.emplace(std::move(key), entry);
-        }
-    }
-    if (entry) entry->inUse = true;
-    Statement st(stmt, std::move(entry));
-    Bind(db_, stmt, params, sql);
-    return st;
+    return Statement(Impl().Query(sql, params));
 }
 
-std::uint32_t Connection::DataVersion() const noexcept {
-    unsigned int version = 0;
-    if (db_) sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
-    return version;
-}
+std::int64_t Connection::LastInsertRowId() const { return Impl().LastInsertRowId(); }
 
-void Connection::HoldExclusively() {
-    if (!db_) throw RuntimeError(ErrObjectNotSet);
-    // No waiting: a file that another connection holds open is refused at once.
-    sqlite3_busy_timeout(db_, 0);
-    try {
-        Execute("PRAGMA locking_mode=EXCLUSIVE");
-        // The first write takes the file's exclusive lock, kept until the connection closes.
-        Execute("BEGIN IMMEDIATE");
-        Execute("COMMIT");
-    } catch (const RuntimeError& e) {
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        if (!IsLockConflict(e.Number())) throw;
-        throw RuntimeError(ErrDbFileLocked, "Could not use '" + path_ + "'; file already in use.");
-    }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-}
+std::uint32_t Connection::DataVersion() const noexcept { return impl_ ? impl_->DataVersion() : 0; }
 
-bool Connection::EmptyLog() {
-    if (!db_) throw RuntimeError(ErrObjectNotSet);
-    int logged = -1, copied = -1;
-    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
-    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) Fail(db_, rc, true);
-    return rc == SQLITE_OK && logged == 0;
-}
+void Connection::HoldExclusively() { Impl().HoldExclusively(); }
 
-std::int64_t Connection::LastInsertRowId() const noexcept { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+bool Connection::EmptyLog() { return Impl().EmptyLog(); }
 
 // ---------------------------------------------------------------- statement
 
-Statement::Statement(sqlite3_stmt* stmt, std::shared_ptr<CachedStatement> cached)
-    : stmt_(stmt), cached_(std::move(cached)) {}
+Statement::Statement() = default;
+Statement::Statement(std::unique_ptr<db::StatementImpl> impl) : impl_(std::move(impl)) {}
+Statement::~Statement() = default;
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
 
-Statement::~Statement() {
-    if (!stmt_) return;
-    if (cached_ && !cached_->orphaned) {
-        // Back to the connection's cache for the next run of the same text.
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-        cached_->inUse = false;
-    } else {
-        sqlite3_finalize(stmt_);
-    }
+const db::StatementImpl& Statement::Impl(int index) const {
+    if (!impl_ || index < 0 || index >= impl_->ColumnCount()) throw RuntimeError(ErrDbItemNotFound);
+    return *impl_;
 }
 
-Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_), cached_(std::move(other.cached_)) {
-    other.stmt_ = nullptr;
-}
+bool Statement::Next() { return impl_ && impl_->Next(); }
 
-Statement& Statement::operator=(Statement&& other) noexcept {
-    if (this != &other) {
-        this->~Statement();
-        stmt_ = other.stmt_;
-        cached_ = std::move(other.cached_);
-        other.stmt_ = nullptr;
-    }
-    return *this;
-}
-
-bool Statement::Next() {
-    if (!stmt_) return false;
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    sqlite3* db = sqlite3_db_handle(stmt_);
-    bool writing = !sqlite3_stmt_readonly(stmt_);
-    sqlite3_reset(stmt_);
-    Fail(db, rc, writing, sqlite3_sql(stmt_) ? sqlite3_sql(stmt_) : "");
-}
-
-int Statement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int Statement::ColumnCount() const { return impl_ ? impl_->ColumnCount() : 0; }
 
 std::string Statement::ColumnName(int index) const {
-    const char* n = stmt_ ? sqlite3_column_name(stmt_, index) : nullptr;
-    return n ? n : "";
+    return impl_ && index >= 0 && index < impl_->ColumnCount() ? impl_->ColumnName(index) : std::string();
 }
 
 int Statement::ColumnIndex(std::string_view name) const {
     int n = ColumnCount();
-    for (int i = 0; i < n; ++i) {
-        const char* c = sqlite3_column_name(stmt_, i);
-        if (c && EqualsNoCase(c, name)) return i;
-    }
+    for (int i = 0; i < n; ++i)
+        if (EqualsNoCase(impl_->ColumnName(i), name)) return i;
     return -1;
 }
 
-Variant Statement::Column(int index) const {
-    if (!stmt_ || index < 0 || index >= ColumnCount()) throw RuntimeError(ErrDbItemNotFound);
-    return ColumnValue(stmt_, index);
-}
+Variant Statement::Column(int index) const { return Impl(index).Column(index); }
 
 Variant Statement::Column(std::string_view name) const {
     int i = ColumnIndex(name);
     if (i < 0)
         throw RuntimeError(ErrDbItemNotFound, "Item cannot be found in the collection corresponding to the requested "
                                               "name or ordinal ('" + std::string(name) + "').");
-    return ColumnValue(stmt_, i);
+    return impl_->Column(i);
 }
 
-std::string Statement::ColumnText(int index) const {
-    if (!stmt_ || index < 0 || index >= ColumnCount()) throw RuntimeError(ErrDbItemNotFound);
-    return RawText(stmt_, index);
-}
-
-std::int64_t Statement::ColumnInt64(int index) const {
-    if (!stmt_ || index < 0 || index >= ColumnCount()) throw RuntimeError(ErrDbItemNotFound);
-    return sqlite3_column_int64(stmt_, index);
-}
-
-double Statement::ColumnDouble(int index) const {
-    if (!stmt_ || index < 0 || index >= ColumnCount()) throw RuntimeError(ErrDbItemNotFound);
-    return sqlite3_column_double(stmt_, index);
-}
-
-bool Statement::ColumnIsNull(int index) const {
-    if (!stmt_ || index < 0 || index >= ColumnCount()) throw RuntimeError(ErrDbItemNotFound);
-    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
-}
+std::string Statement::ColumnText(int index) const { return Impl(index).ColumnText(index); }
+std::int64_t Statement::ColumnInt64(int index) const { return Impl(index).ColumnInt64(index); }
+double Statement::ColumnDouble(int index) const { return Impl(index).ColumnDouble(index); }
+bool Statement::ColumnIsNull(int index) const { return Impl(index).ColumnIsNull(index); }
 
 int Statement::ColumnWhole(int index) const {
     if (ColumnIsNull(index)) return 0;
-    double v = RoundHalfEven(sqlite3_column_double(stmt_, index));
+    double v = RoundHalfEven(impl_->ColumnDouble(index));
     return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-Variant Statement::RawColumn(int index) const {
-    if (!stmt_ || index < 0 || index >= ColumnCount()) throw RuntimeError(ErrDbItemNotFound);
-    switch (sqlite3_column_type(stmt_, index)) {
-    case SQLITE_NULL: return Variant::Null();
-    case SQLITE_INTEGER: {
-        auto v = sqlite3_column_int64(stmt_, index);
-        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-            return Variant(static_cast<std::int32_t>(v));
-        return Variant(static_cast<double>(v));
-    }
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt_, index));
-    default: return Variant(RawText(stmt_, index));
-    }
-}
+Variant Statement::RawColumn(int index) const { return Impl(index).RawColumn(index); }
 
 // ---------------------------------------------------------------- prepared statements
 
-PreparedStatement::PreparedStatement(Connection& connection, std::string_view sql) {
-    if (!connection.db_) throw RuntimeError(ErrObjectNotSet);
-    stmt_ = Prepare(connection.db_, sql);
-}
+PreparedStatement::PreparedStatement(Connection& connection, std::string_view sql)
+    : impl_(connection.Impl().Prepare(sql)) {}
 
-PreparedStatement::~PreparedStatement() {
-    sqlite3_finalize(stmt_);
-}
+PreparedStatement::PreparedStatement() = default;
+PreparedStatement::~PreparedStatement() = default;
+PreparedStatement::PreparedStatement(PreparedStatement&&) noexcept = default;
+PreparedStatement& PreparedStatement::operator=(PreparedStatement&&) noexcept = default;
 
-PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept : stmt_(other.stmt_) {
-    other.stmt_ = nullptr;
-}
-
-PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexcept {
-    if (this != &other) {
-        sqlite3_finalize(stmt_);
-        stmt_ = other.stmt_;
-        other.stmt_ = nullptr;
-    }
-    return *this;
-}
-
-void PreparedStatement::Bind(int index, double value) {
-    // A whole number is bound as one: it matches the same rows, and compares faster.
-    int rc = value == std::trunc(value) && std::fabs(value) < 9e15
-                 ? sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value))
-                 : sqlite3_bind_double(stmt_, index, value);
-    if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, false, sqlite3_sql(stmt_));
-}
-
-void PreparedStatement::Bind(int index, std::string_view text) {
-    int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    if (rc != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), rc, false, sqlite3_sql(stmt_));
-}
-
-bool PreparedStatement::Step() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    sqlite3_reset(stmt_);
-    Fail(sqlite3_db_handle(stmt_), rc, !sqlite3_stmt_readonly(stmt_), sqlite3_sql(stmt_));
-}
-
-std::string_view PreparedStatement::ColumnView(int index) const noexcept {
-    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-    if (p == nullptr) return {};
-    return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))};
-}
-
-bool PreparedStatement::ColumnIsNull(int index) const noexcept {
-    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
-}
-
-double PreparedStatement::ColumnDouble(int index) const noexcept {
-    return sqlite3_column_double(stmt_, index);
-}
-
+void PreparedStatement::Bind(int index, double value) { impl_->Bind(index, value); }
+void PreparedStatement::Bind(int index, std::string_view text) { impl_->Bind(index, text); }
+bool PreparedStatement::Step() { return impl_->Step(); }
+std::string_view PreparedStatement::ColumnView(int index) const noexcept { return impl_->ColumnView(index); }
+bool PreparedStatement::ColumnIsNull(int index) const noexcept { return impl_->ColumnIsNull(index); }
+double PreparedStatement::ColumnDouble(int index) const noexcept { return impl_->ColumnDouble(index); }
 void PreparedStatement::Reset() noexcept {
-    sqlite3_reset(stmt_);
+    if (impl_) impl_->Reset();
 }
+
+namespace db {
+
+namespace {
+
+// A kept statement on an engine without one of its own: each run executes the statement with
+// the values bound since the last reset, and keeps the texts of the row being read.
+class QueriedPrepared final : public PreparedImpl {
+public:
+    QueriedPrepared(ConnectionImpl& connection, std::string_view sql) : connection_(connection), sql_(sql) {}
+
+    void Bind(int index, double value) override { Slot(index) = Variant(value); }
+    void Bind(int index, std::string_view text) override { Slot(index) = Variant(std::string(text)); }
+    bool Step() override {
+        if (!rows_) rows_ = connection_.Query(sql_, params_);
+        texts_.clear();
+        if (!rows_->Next()) return false;
+        for (int i = 0; i < rows_->ColumnCount(); ++i)
+            texts_.push_back(rows_->ColumnIsNull(i) ? std::optional<std::string>() : rows_->ColumnText(i));
+        return true;
+    }
+    std::string_view ColumnView(int index) const noexcept override {
+        const auto* text = Text(index);
+        return text && *text ? std::string_view(**text) : std::string_view();
+    }
+    bool ColumnIsNull(int index) const noexcept override {
+        const auto* text = Text(index);
+        return !text || !*text;
+    }
+    double ColumnDouble(int index) const noexcept override {
+        return ColumnIsNull(index) ? 0.0 : std::strtod((*Text(index))->c_str(), nullptr);
+    }
+    void Reset() noexcept override {
+        rows_.reset();
+        texts_.clear();
+    }
+
+private:
+    Variant& Slot(int index) {
+        if (index < 1) throw RuntimeError(ErrInvalidCall, "Parameter " + std::to_string(index) + " does not exist.");
+        if (params_.size() < static_cast<std::size_t>(index)) params_.resize(static_cast<std::size_t>(index));
+        return params_[static_cast<std::size_t>(index - 1)];
+    }
+    const std::optional<std::string>* Text(int index) const noexcept {
+        if (index < 0 || static_cast<std::size_t>(index) >= texts_.size()) return nullptr;
+        return &texts_[static_cast<std::size_t>(index)];
+    }
+
+    ConnectionImpl& connection_;
+    std::string sql_;
+    std::vector<Variant> params_;
+    std::unique_ptr<StatementImpl> rows_;
+    std::vector<std::optional<std::string>> texts_;
+};
+
+} // namespace
+
+std::unique_ptr<PreparedImpl> ConnectionImpl::Prepare(std::string_view sql) {
+    return std::make_unique<QueriedPrepared>(*this, sql);
+}
+
+std::uint32_t ConnectionImpl::DataVersion() noexcept { return ++versionCalls_; }
+
+void ConnectionImpl::HoldExclusively() {
+    throw RuntimeError(ErrInvalidCall, "Only a library file can be held exclusively: " + Description());
+}
+
+bool ConnectionImpl::EmptyLog() { return true; }
+
+} // namespace db
 
 // ---------------------------------------------------------------- transactions
 
 Transaction::Transaction(Connection& connection) : connection_(connection) {
-    connection_.Execute("BEGIN IMMEDIATE");
+    connection_.Impl().Begin();
     active_ = true;
 }
 
@@ -517,23 +246,33 @@ Transaction::~Transaction() { Rollback(); }
 
 void Transaction::Commit() {
     if (!active_) return;
-    connection_.Execute("COMMIT");
+    connection_.Impl().Commit();
     active_ = false;
 }
 
 void Transaction::CommitAndBegin() {
     Commit();
-    connection_.Execute("BEGIN IMMEDIATE");
+    connection_.Impl().Begin();
     active_ = true;
 }
 
 void Transaction::Rollback() noexcept {
     if (!active_) return;
     active_ = false;
-    try {
-        connection_.Execute("ROLLBACK");
-    } catch (...) {
-    }
+    if (connection_.IsOpen()) connection_.impl_->Rollback();
+}
+
+ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection) {
+    connection_.Impl().BeginRead();
+    active_ = true;
+}
+
+ReadTransaction::~ReadTransaction() { End(); }
+
+void ReadTransaction::End() noexcept {
+    if (!active_) return;
+    active_ = false;
+    if (connection_.IsOpen()) connection_.impl_->Rollback();
 }
 
 void BatchCommitter::RowDone() {

@@ -1,19 +1,26 @@
-// Database access: one small layer over SQLite, with one RAII type per resource. All SQL of
-// the system goes through it. Values are always bound as parameters ("?"); identifiers that
-// must stand inside a statement's text go through QuoteIdentifier. Failures throw
-// RuntimeError with the database engine's numbers, because the error trap's silent retries
-// (lock conflicts) and the callers' "cannot find" handling depend on them:
+// Database access: one small layer over the library's database engine, with one RAII type per
+// resource. All SQL of the system goes through it. The engine is a property of the connection:
+// an SQLite file (the library file, the archive) or, in SQL mode, a PostgreSQL database named by
+// the connection string; nothing above library/db/ knows which one it talks to. Statements are
+// written once, in the SQLite dialect the schema (data/schema.sql) uses; the PostgreSQL engine
+// translates the few differences (placeholders, bracketed and quoted identifiers, "IS ?", the
+// row id, the case-insensitive text type) itself.
+//
+// Values are always bound as parameters ("?"); identifiers that must stand inside a statement's
+// text go through QuoteIdentifier. Failures throw RuntimeError with the database engine's
+// numbers, because the error trap's silent retries (lock conflicts) and the callers' "cannot
+// find" handling depend on them:
 //   3024 file not found, 3078 table not found, 3061 unknown column in a statement,
 //   3265 unknown field name, 3260 / 3187 locked (busy) while writing / reading,
 //   3022 duplicate key, 3027 read-only, 3343 not a library file, 3706 unknown provider,
-//   3021 no current record, 3197 optimistic update conflict.
+//   3021 no current record, 3197 optimistic update conflict, 3151 the database server cannot
+//   be reached or the connection to it was lost.
 //
 // Thread affinity: a Connection and everything opened on it belong to the thread that uses
 // them; nothing here is shared between threads. Several connections (in one or several
-// processes) may use the same file: files use write-ahead logging, so readers never block
-// the writer and never see a half-committed transaction. The log's two files (-wal, -shm) are
-// left beside the file, the log emptied, when a writer closes: a reader that cannot write the
-// folder opens them read-only.
+// processes) may use the same library: files use write-ahead logging and the server database
+// its own snapshots, so readers never block the writer and never see a half-committed
+// transaction.
 #pragma once
 
 #include "platform/Variant.h"
@@ -24,19 +31,32 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace zb {
 
-// The parts of a connection string that matter: "Provider=Microsoft.Jet.OLEDB.4.0;Data
-// Source=<folder>MATERIAL.MDB;Persist Security Info=False". Keys are matched without regard
-// to case; the data source is found regardless of the letter case of its file name.
+namespace db {
+class ConnectionImpl;
+class PreparedImpl;
+class StatementImpl;
+} // namespace db
+
+enum class DatabaseEngine { SQLite, PostgreSQL };
+
+// What a connection string names. A file: "Provider=Microsoft.Jet.OLEDB.4.0;Data
+// Source=<folder>MATERIAL.MDB;Persist Security Info=False" (keys without regard to case; the
+// file found regardless of the letter case of its name). A PostgreSQL database: a URI
+// ("postgresql://user@host:port/database"), a key/value string ("host=... dbname=..."), or the
+// provider form "Provider=PostgreSQL;Server=...;Port=...;Database=...;User ID=...". A password
+// in the text is refused (3151, saying where it belongs: ~/.pgpass, PGPASSFILE or PGPASSWORD);
+// an unknown provider throws 3706, an unknown key of the provider form 3151 naming it.
 struct ConnectionInfo {
+    DatabaseEngine engine = DatabaseEngine::SQLite;
     std::string provider;
-    std::string dataSource;  // resolved POSIX path
+    std::string dataSource;   // SQLite: the resolved POSIX path
+    std::vector<std::pair<std::string, std::string>> parameters;  // PostgreSQL: libpq keywords and values
+    std::string description;  // for messages and the status line: the path, or database and server
 };
 ConnectionInfo ParseConnectionString(std::string_view connectionString);
 
@@ -48,13 +68,6 @@ enum class OpenMode { ReadOnly, ReadWrite };
 class Statement;
 class Recordset;
 
-// One prepared statement kept by a connection for reuse.
-struct CachedStatement {
-    sqlite3_stmt* stmt = nullptr;
-    bool inUse = false;
-    bool orphaned = false;  // its connection closed while it was read: finalised by its Statement
-};
-
 class Connection {
 public:
     Connection();
@@ -64,15 +77,24 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the file named by a connection string. A missing file throws 3024; the file is
-    // never created by opening.
+    // Opens what a connection string names. A missing file throws 3024; the file is never
+    // created by opening. A server that cannot be reached throws 3151. ReadOnly on a server
+    // database makes every transaction of the session read-only (a write throws 3027).
     static Connection Open(std::string_view connectionString, OpenMode mode);
+    static Connection Open(const ConnectionInfo& info, OpenMode mode);
     // Opens (and with create, creates) a file by path; for the builder and tests.
     static Connection OpenFile(const std::string& path, OpenMode mode, bool create = false);
 
-    bool IsOpen() const noexcept { return db_ != nullptr; }
-    const std::string& Path() const noexcept { return path_; }
+    bool IsOpen() const noexcept { return impl_ != nullptr; }
+    // The file's path; empty for a server database.
+    const std::string& Path() const noexcept;
+    // The path, or the database and its server, for messages.
+    std::string Description() const;
     OpenMode Mode() const noexcept { return mode_; }
+    // Whether its texts can hold U+0000, which the binary table encoding uses; a library on a
+    // database that cannot uses the text encoding (DATAFORMAT 1).
+    bool HoldsNulCharacters() const noexcept;
+    DatabaseEngine Engine() const noexcept;
     void Close() noexcept;
 
     // Runs a statement with bound values; answers the number of rows changed.
@@ -84,11 +106,13 @@ public:
     // prepared before (lookups run the same two statements many times).
     Statement Query(std::string_view sql, const std::vector<Variant>& params = {});
 
-    std::int64_t LastInsertRowId() const noexcept;
+    // The row id of the row the last INSERT added.
+    std::int64_t LastInsertRowId() const;
 
     // The file's data version as of the read transaction open now on this connection (a
     // statement between its first row and its reset): it changes whenever anything was
     // committed to the file since the last read transaction. 0 when none is open.
+    // An engine that cannot tell (a database server) answers a new number on every call.
     std::uint32_t DataVersion() const noexcept;
 
     // Takes the file for this connection alone until it closes: nobody else reads or writes it
@@ -99,20 +123,21 @@ public:
     bool EmptyLog();
 
 private:
+    friend class Transaction;
+    friend class ReadTransaction;
     friend class PreparedStatement;
-    struct Cache;
-    sqlite3* db_ = nullptr;
-    std::string path_;
+    db::ConnectionImpl& Impl() const;
+    std::unique_ptr<db::ConnectionImpl> impl_;
     OpenMode mode_ = OpenMode::ReadOnly;
-    std::unique_ptr<Cache> cache_;
 };
 
 // A forward-only read over a prepared statement. Column values are typed by the declared
 // column type: SMALLINT -> 16-bit integer, INTEGER -> 32-bit, SINGLE/REAL -> single,
-// DOUBLE -> double, TEXT/MEMO -> text (every character kept, U+0000 included), NULL -> null.
+// DOUBLE -> double, TEXT/MEMO -> text (every character kept, U+0000 included where the engine
+// holds it), NULL -> null. Column names are those of the schema (upper case on both engines).
 class Statement {
 public:
-    Statement() = default;
+    Statement();
     ~Statement();
     Statement(Statement&&) noexcept;
     Statement& operator=(Statement&&) noexcept;
@@ -139,9 +164,9 @@ public:
 
 private:
     friend class Connection;
-    Statement(sqlite3_stmt* stmt, std::shared_ptr<CachedStatement> cached);
-    sqlite3_stmt* stmt_ = nullptr;
-    std::shared_ptr<CachedStatement> cached_;  // null for a statement prepared for this use only
+    explicit Statement(std::unique_ptr<db::StatementImpl> impl);
+    const db::StatementImpl& Impl(int index) const;
+    std::unique_ptr<db::StatementImpl> impl_;
 };
 
 // A statement prepared once and kept by its owner for many runs (the lookups): bind, step, read
@@ -151,7 +176,7 @@ private:
 // Finalised by its destructor; the connection must outlive it.
 class PreparedStatement {
 public:
-    PreparedStatement() = default;
+    PreparedStatement();
     PreparedStatement(Connection& connection, std::string_view sql);
     ~PreparedStatement();
     PreparedStatement(PreparedStatement&& other) noexcept;
@@ -159,7 +184,7 @@ public:
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
-    bool IsPrepared() const noexcept { return stmt_ != nullptr; }
+    bool IsPrepared() const noexcept { return impl_ != nullptr; }
     void Bind(int index, double value);            // index from 1
     void Bind(int index, std::string_view text);   // the text is copied
     // The next row; false at the end. A failure resets the statement and throws the engine's number.
@@ -170,7 +195,7 @@ public:
     void Reset() noexcept;
 
 private:
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<db::PreparedImpl> impl_;
 };
 
 // A transaction that rolls back unless committed. CommitAndBegin commits and opens the
@@ -185,6 +210,22 @@ public:
     void Commit();
     void CommitAndBegin();
     void Rollback() noexcept;
+
+private:
+    Connection& connection_;
+    bool active_ = false;
+};
+
+// Several reads that see one state of the library: every statement inside sees it as it was at
+// the first read, whatever other connections commit meanwhile. Changes nothing; ends when it
+// goes out of scope (or with End).
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& connection);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    void End() noexcept;
 
 private:
     Connection& connection_;

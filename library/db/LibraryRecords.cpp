@@ -109,16 +109,23 @@ std::vector<ClassRecord> ClassRecords(Connection& connection) {
 
 void ForEachSFRow(Connection& connection, const SFTableFilter& filter,
                   const std::function<void(const SFTableRow&)>& callback) {
-    // Unset keys compare the column with itself through "?1 IS NULL", so one statement serves
-    // every combination and all values stay bound.
+    // Only the keys that are set stand in the condition, each with its value bound.
+    std::string where;
+    std::vector<Variant> values;
+    auto term = [&](const char* column, Variant value) {
+        where += where.empty() ? " WHERE " : " AND ";
+        where += column;
+        where += "=?";
+        values.push_back(std::move(value));
+    };
+    if (filter.matIndex) term("MATINDEX", *filter.matIndex);
+    if (filter.classIndex) term("CLASSINDEX", *filter.classIndex);
+    if (filter.opIndex) term("OPINDEX", *filter.opIndex);
+    if (filter.toolName) term("TOOLNAME", *filter.toolName);
     Statement st = connection.Query(
-        "SELECT MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE "
-        "WHERE (?1 IS NULL OR MATINDEX=?1) AND (?2 IS NULL OR CLASSINDEX=?2) AND (?3 IS NULL OR OPINDEX=?3) "
-        "AND (?4 IS NULL OR TOOLNAME=?4) ORDER BY MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, rowid",
-        {filter.matIndex ? Variant(*filter.matIndex) : Variant::Null(),
-         filter.classIndex ? Variant(*filter.classIndex) : Variant::Null(),
-         filter.opIndex ? Variant(*filter.opIndex) : Variant::Null(),
-         filter.toolName ? Variant(*filter.toolName) : Variant::Null()});
+        "SELECT MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE" + where +
+            " ORDER BY MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, rowid",
+        values);
     while (st.Next()) {
         SFTableRow row;
         row.matIndex = st.ColumnWhole(0);

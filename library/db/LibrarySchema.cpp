@@ -39,13 +39,18 @@ std::string SchemaSection(std::string_view script, std::string_view section) {
     return out;
 }
 
-Connection CreateDatabaseFile(const std::string& path, std::string_view script, std::string_view section) {
+void CreateLibraryTables(Connection& connection, std::string_view script, std::string_view section) {
     std::string statements = SchemaSection(script, section);
+    Transaction t(connection);
+    connection.ExecuteScript(statements);
+    t.Commit();
+}
+
+Connection CreateDatabaseFile(const std::string& path, std::string_view script, std::string_view section) {
+    SchemaSection(script, section);  // an unknown section fails before anything is deleted
     KillDatabaseFiles(path);
     Connection c = Connection::OpenFile(path, OpenMode::ReadWrite, true);
-    Transaction t(c);
-    c.ExecuteScript(statements);
-    t.Commit();
+    CreateLibraryTables(c, script, section);
     return c;
 }
 

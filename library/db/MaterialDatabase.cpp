@@ -59,8 +59,10 @@ std::optional<int> NewClassIndex(Connection& connection) {
 
 int ReadOrRepairDataFormat(Connection& connection) {
     if (auto format = ReadDataFormat(connection)) return *format;
-    connection.Execute("INSERT INTO HEADERTABLE (DATAFORMAT) VALUES (?)", {std::int16_t(0)});
-    return 0;
+    // A database whose texts cannot hold U+0000 cannot hold binary tables either.
+    const std::int16_t format = connection.HoldsNulCharacters() ? SFFormatBinary : SFFormatText;
+    connection.Execute("INSERT INTO HEADERTABLE (DATAFORMAT) VALUES (?)", {format});
+    return format;
 }
 
 void LoadSFDataFormat(std::string_view connectionString) {

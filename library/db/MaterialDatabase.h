@@ -31,7 +31,8 @@ std::optional<int> NewClassIndex(const std::vector<int>& usedIndexes);
 std::optional<int> NewClassIndex(Connection& connection);
 
 // DATAFORMAT of the first HEADERTABLE row as a whole number; when the table has no row, a row
-// with DATAFORMAT 0 is added and 0 answered. A null DATAFORMAT reads 0.
+// with DATAFORMAT 0 is added and 0 answered (1, the text encoding, on a database that cannot
+// hold the binary one: PostgreSQL). A null DATAFORMAT reads 0.
 int ReadOrRepairDataFormat(Connection& connection);
 
 // Start-up: opens a second connection with the library's connection string, sets SFDataFormat

@@ -115,7 +115,11 @@ AddMaterialResult AddMaterial(Connection& connection, const MaterialFields& fiel
         }
         insert += ") VALUES (" + marks + ")";
         int copied = 0;
-        for (source.MoveFirst(); batch && !source.IsEOF() && !proc.left(); source.MoveNext()) {
+        // Moving to the next source row reads it, so it is a step of its own: a failure there
+        // (a lost connection) is reported like any other, and Retry reads the same row again.
+        int row = 0;
+        bool positioned = proc.step([&] { source.Move(row); });
+        while (batch && positioned && !source.IsEOF() && !proc.left()) {
             ++copied;
             status.Update(copied);
             proc.step([&] {
@@ -128,6 +132,8 @@ AddMaterialResult AddMaterial(Connection& connection, const MaterialFields& fiel
                 batch->RowDone();
             });
             status.LetEventsRun();
+            ++row;
+            positioned = proc.step([&] { source.Move(row); });
         }
         if (batch) proc.step([&] { batch->Finish(); });
     }

@@ -6,6 +6,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Startup.h"
 #include "library/db/LibrarySchema.h"
+#include "library/db/MaterialRecords.h"
 #include "platform/SystemFolders.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,11 @@ QString StarterLibrary() {
 
 QString StarterArchive() {
     return QStringLiteral(ZELBRIN_STAGE_DIR "/program/matarc.mdb");
+}
+
+int StarterMaterialCount() {
+    zb::Connection c = zb::Connection::OpenFile(StarterLibrary().toStdString(), zb::OpenMode::ReadOnly);
+    return zb::OpenMaterialList(c, false).RecordCount();
 }
 
 EditorSetup::EditorSetup(EditorFixture& fixture, const std::string& extraSettings) : fx(fixture) {

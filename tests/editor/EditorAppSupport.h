@@ -19,6 +19,8 @@ namespace zbtest {
 // The staged starter library and archive of the build.
 QString StarterLibrary();
 QString StarterArchive();
+// The rows the material list shows of the starter library.
+int StarterMaterialCount();
 
 class EditorSetup {
 public:

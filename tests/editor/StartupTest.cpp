@@ -60,11 +60,6 @@ public:
     MaterialLibraryForm* form = nullptr;
 };
 
-int StarterMaterialCount() {
-    Connection c = Connection::OpenFile(zbtest::StarterLibrary().toStdString(), OpenMode::ReadOnly);
-    return OpenMaterialList(c, false).RecordCount();
-}
-
 QString LastQuestion(const ScriptedPromptService& s) {
     return s.Asked().empty() ? QString() : s.Asked().back().message;
 }
@@ -130,7 +125,7 @@ private slots:
         QCOMPARE(form.ActiveTab(), 0);
         QCOMPARE(form.ViewTab()->tabText(0), LangText(845));
         QCOMPARE(form.Tool("ID_Find")->text(), LangText(844));
-        QCOMPARE(form.MatGrid()->model()->rowCount(), StarterMaterialCount());
+        QCOMPARE(form.MatGrid()->model()->rowCount(), zbtest::StarterMaterialCount());
         QCOMPARE(SFDataFormat, 0);
         QVERIFY(form.Channel()->IsListening());
         QCOMPARE(form.StartupCommandLine().Text(), QString());

@@ -12,8 +12,8 @@
 #include "library/table/ArchiveScaling.h"
 #include "library/table/SFLib.h"
 
+#include "../fixtures/EngineFixture.h"
 #include "../fixtures/RecordedMessages.h"
-#include "../fixtures/TempRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,12 @@ std::string Data(int s, int f) {
     return out;
 }
 
+// A library on the engine of the test, in the encoding that engine keeps (binary in a file,
+// text on PostgreSQL); the run-wide encoding follows it for the test.
 struct Library {
-    zbtest::TempRoot root;
+    zbtest::TestDatabase database;
     Connection db;
+    int savedFormat = SFDataFormat;
     std::map<TableKey, SpeedFeedTable> templateTables;
     zbtest::RecordedMessages recorded;
     std::vector<std::string>& messages = recorded.messages;
@@ -63,9 +66,8 @@ struct Library {
     std::string trapAnswer = "A";
     TrapHandler savedTrap;
 
-    Library() {
-        std::string script = zbtest::TempRoot::Read(std::string(ZELBRIN_SOURCE_DIR) + "/data/schema.sql");
-        db = CreateDatabaseFile(root.Path() + "material.mdb", script, "library");
+    explicit Library(zbtest::Engine engine) : database(engine), db(database.Open()) {
+        SFDataFormat = db.HoldsNulCharacters() ? SFFormatBinary : SFFormatText;
         db.Execute("INSERT INTO MATTABLE (MATINDEX, NAME1, CLASS) VALUES (1, '1212', 0), (2, 'EXISTING ', 0)");
         const std::tuple<int, std::string, int, int> kinds[] = {
             {11, "HSS", 6, 3}, {11, "NITRIDE", 5, 3}, {9, "CARBIDE", 4, 6}, {31, "STANDARD", 3, 3},
@@ -85,7 +87,10 @@ struct Library {
             return trapAnswer;
         });
     }
-    ~Library() { SetTrapHandler(savedTrap); }
+    ~Library() {
+        SetTrapHandler(savedTrap);
+        SFDataFormat = savedFormat;
+    }
     long long Count(const std::string& sql, const std::vector<Variant>& params = {}) {
         return zbtest::CountOf(db, sql, params);
     }
@@ -119,10 +124,18 @@ void ExpectSameCells(const SpeedFeedTable& actual, const SpeedFeedTable& expecte
             EXPECT_EQ(actual.Cell[r][c], RoundToStored(expected.Cell[r][c])) << what << " (" << r << "," << c << ")";
 }
 
+class ArchiveInstall : public testing::TestWithParam<zbtest::Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == zbtest::Engine::PostgreSQL) ZB_REQUIRE_POSTGRES();
+    }
+};
+ZB_BOTH_ENGINES(ArchiveInstall);
+
 } // namespace
 
-TEST(ArchiveRecords, EveryTableIsTheTemplateScaledByTheMaterialsData) {
-    Library lib;
+TEST_P(ArchiveInstall, EveryTableIsTheTemplateScaledByTheMaterialsData) {
+    Library lib(GetParam());
     const std::string data = Data(90, 120);
     InstallResult r = InstallArchiveMaterial(lib.db, Fields("ALU 6082", 2), data, 1);
     ASSERT_TRUE(r.installed);
@@ -149,8 +162,8 @@ TEST(ArchiveRecords, EveryTableIsTheTemplateScaledByTheMaterialsData) {
     EXPECT_FLOAT_EQ(waterjet.Cell[1][1], 148.31f);
 }
 
-TEST(ArchiveRecords, RefusalsAndMissingArchiveData) {
-    Library lib;
+TEST_P(ArchiveInstall, RefusalsAndMissingArchiveData) {
+    Library lib(GetParam());
     const long long before = lib.Count("SELECT count(*) FROM SFTABLE");
     // The library's name check ignores letter case.
     EXPECT_FALSE(InstallArchiveMaterial(lib.db, Fields("1212", 0), Data(100, 100), 1).installed);
@@ -176,7 +189,7 @@ TEST(ArchiveRecords, RefusalsAndMissingArchiveData) {
 }
 
 // DATA that is not what it should be installs with what can be read, 0 for the rest.
-TEST(ArchiveRecords, UnreadableDataFieldsReadZero) {
+TEST_P(ArchiveInstall, UnreadableDataFieldsReadZero) {
     struct Case {
         const char* data;
         std::string answer;
@@ -190,7 +203,7 @@ TEST(ArchiveRecords, UnreadableDataFieldsReadZero) {
         {"", "A", 0, 0, 0, 0},
     };
     for (const auto& k : cases) {
-        Library lib;
+        Library lib(GetParam());
         lib.trapAnswer = k.answer;
         SCOPED_TRACE(k.data);
         Procedure guard{"X-Decode", "RI"};
@@ -202,7 +215,7 @@ TEST(ArchiveRecords, UnreadableDataFieldsReadZero) {
     }
     // ... and so does an install with it: the material goes again rather than keep copies of
     // the template's tables under its name.
-    Library lib;
+    Library lib(GetParam());
     lib.trapAnswer = "A";
     InstallResult r = InstallArchiveMaterial(lib.db, Fields("BAD DATA", 0), "50,99999,60", 1);
     EXPECT_FALSE(r.installed);
@@ -219,9 +232,9 @@ TEST(ArchiveRecords, UnreadableDataFieldsReadZero) {
 // A table the install has no rule for fails in the middle of the rescale: Abort removes the
 // material with every table (nothing changed), Ignore keeps the material with that one table
 // as the template had it.
-TEST(ArchiveRecords, InstallLeftPartWayLeavesNoMaterial) {
+TEST_P(ArchiveInstall, InstallLeftPartWayLeavesNoMaterial) {
     for (const std::string answer : {"A", "I"}) {
-        Library lib;
+        Library lib(GetParam());
         SCOPED_TRACE(answer);
         SFTexts texts;
         SaveSFData(texts, MakeTable(2, 2, 7));
@@ -249,13 +262,13 @@ TEST(ArchiveRecords, InstallLeftPartWayLeavesNoMaterial) {
 }
 
 // Escape in the status window during the rescale stops the install without a trace.
-TEST(ArchiveRecords, EscapeStopsTheInstall) {
+TEST_P(ArchiveInstall, EscapeStopsTheInstall) {
     struct EscapeAfter : StatusReporter {
         int rows = 0;
         void Update(int value) override { rows = value; }
         bool EscapeRequested() override { return rows == 3; }
     } status;
-    Library lib;
+    Library lib(GetParam());
     const long long materials = lib.Count("SELECT count(*) FROM MATTABLE");
     const long long tables = lib.Count("SELECT count(*) FROM SFTABLE");
     StatusReporter* previous = SetStatusReporter(&status);

@@ -1,4 +1,5 @@
-// The speed/feed tab's lists and the table being edited, on a real library file.
+// The speed/feed tab's lists and the table being edited, on a real library (a file, and a
+// PostgreSQL database).
 #include "library/table/CurrentSFTable.h"
 
 #include "library/db/LibraryQueries.h"
@@ -7,7 +8,7 @@
 #include "library/table/SFLib.h"
 #include "platform/Error.h"
 
-#include "../fixtures/LibraryFixture.h"
+#include "../fixtures/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,14 @@ using zbtest::AddClassRow;
 using zbtest::AddMaterialRow;
 using zbtest::AddTableRow;
 
+namespace {
+class SpeedFeedRows : public zbtest::EngineTest {};
+ZB_BOTH_ENGINES(SpeedFeedRows);
+} // namespace
+
 // The tab's material list is the material grid's list, position for position.
-TEST(SpeedFeedQueries, ListsInTheGridsOrder) {
-    zbtest::LibraryFixture lib;
-    Connection c = lib.Open();
+TEST_P(SpeedFeedRows, ListsInTheGridsOrder) {
+    Connection c = database().Open();
     AddMaterialRow(c, 3, "steel 1045");
     AddMaterialRow(c, 1, "1212");
     AddMaterialRow(c, 2, "Aluminum");
@@ -48,10 +53,9 @@ TEST(SpeedFeedQueries, ListsInTheGridsOrder) {
     EXPECT_TRUE(ToolNames(c, 2, 2, 11).empty());
 }
 
-TEST(CurrentSFTable, LoadEditWriteAndReadBack) {
+TEST_P(SpeedFeedRows, LoadEditWriteAndReadBack) {
     zbtest::SFDataFormatScope format(SFFormatText);
-    zbtest::LibraryFixture lib;
-    Connection c = lib.Open();
+    Connection c = database().Open();
     AddTableRow(c, 2, 1, 11, "HSS", "0.0625\t0.125", "0\t0\t0", "80\t0.001\t3\t85\t0.002\t3");
     AddTableRow(c, 2, 1, 11, "O'Brien", "1", "0", "5");
 
@@ -82,14 +86,13 @@ TEST(CurrentSFTable, LoadEditWriteAndReadBack) {
 }
 
 // A failed write keeps the change, so that writing again (Retry) stores it.
-TEST(CurrentSFTable, AFailedWriteKeepsTheChange) {
+TEST_P(SpeedFeedRows, AFailedWriteKeepsTheChange) {
     zbtest::SFDataFormatScope format(SFFormatText);
-    zbtest::LibraryFixture lib;
     {
-        Connection c = lib.Open();
+        Connection c = database().Open();
         AddTableRow(c, 2, 1, 11, "HSS", "0.5", "0\t0\t0", "80\t0.001\t3");
     }
-    Connection reader = lib.Open(OpenMode::ReadOnly);
+    Connection reader = database().Open(OpenMode::ReadOnly);
     CurrentSFTable current;
     ASSERT_TRUE(current.Open(reader, {2, 1, 11, "HSS"}));
     current.Load();
@@ -101,11 +104,10 @@ TEST(CurrentSFTable, AFailedWriteKeepsTheChange) {
 }
 
 // A row changed by another writer since it was read is not overwritten (3197), also when the
-// change lies behind the U+0000 characters of a binary table.
-TEST(CurrentSFTable, ARowChangedElsewhereIsAConflict) {
-    zbtest::SFDataFormatScope format(SFFormatBinary);
-    zbtest::LibraryFixture lib;
-    Connection c = lib.Open();
+// change lies behind the U+0000 characters of a binary table (a file's; PostgreSQL keeps text).
+TEST_P(SpeedFeedRows, ARowChangedElsewhereIsAConflict) {
+    Connection c = database().Open();
+    zbtest::SFDataFormatScope format(c.HoldsNulCharacters() ? SFFormatBinary : SFFormatText);
     auto texts = [](float last) {
         SpeedFeedTable t{};
         t.Rows = 1;
@@ -123,7 +125,7 @@ TEST(CurrentSFTable, ARowChangedElsewhereIsAConflict) {
     CurrentSFTable current;
     ASSERT_TRUE(current.Open(c, {2, 1, 11, "HSS"}));
     current.Load();
-    Connection other = lib.Open();
+    Connection other = database().Open();
     other.Execute("UPDATE SFTABLE SET SFDATA=?", {texts(3.0f).sfData});
     current.Table().Cell[1][1] = 9;
     current.SetDirty();

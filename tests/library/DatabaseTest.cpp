@@ -2,11 +2,15 @@
 
 #include "platform/Error.h"
 
+#include "../fixtures/EngineFixture.h"
 #include "../fixtures/TempRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zb;
+using zbtest::Engine;
 
 namespace {
 int ErrorOf(const std::function<void()>& f) {
@@ -18,18 +22,43 @@ int ErrorOf(const std::function<void()>& f) {
     return 0;
 }
 
+constexpr const char* kTables = R"(
+    CREATE TABLE MATTABLE (MATINDEX SMALLINT, NAME1 TEXT COLLATE NOCASE, DENSITY SINGLE);
+    CREATE TABLE SFTABLE (MATINDEX SMALLINT, TOOLNAME TEXT COLLATE NOCASE, SFDATA MEMO);
+    INSERT INTO MATTABLE VALUES (1, '1212', 0.284), (2, 'O''Brien alloy', 0.1), (3, 'brass', NULL);
+)";
+
 struct LibraryFile {
     zbtest::TempRoot root;
     std::string path = root.Path() + "material.mdb";
-    LibraryFile() {
-        auto c = Connection::OpenFile(path, OpenMode::ReadWrite, true);
-        c.ExecuteScript(R"(
-            CREATE TABLE MATTABLE (MATINDEX SMALLINT, NAME1 TEXT COLLATE NOCASE, DENSITY SINGLE);
-            CREATE TABLE SFTABLE (MATINDEX SMALLINT, TOOLNAME TEXT COLLATE NOCASE, SFDATA MEMO);
-            INSERT INTO MATTABLE VALUES (1, '1212', 0.284), (2, 'O''Brien alloy', 0.1), (3, 'brass', NULL);
-        )");
-    }
+    LibraryFile() { Connection::OpenFile(path, OpenMode::ReadWrite, true).ExecuteScript(kTables); }
 };
+
+// The same small tables on the engine of the test.
+class Databases : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Engine::PostgreSQL) {
+            ZB_REQUIRE_POSTGRES();
+            schema_ = std::make_unique<zbtest::PostgresSchema>();
+            connectionString_ = schema_->ConnectionString();
+        } else {
+            connectionString_ = LibraryConnectionString(file_.path);
+        }
+        if (GetParam() == Engine::PostgreSQL) Open().ExecuteScript(kTables);
+    }
+    Connection Open(OpenMode mode = OpenMode::ReadWrite) const { return Connection::Open(connectionString_, mode); }
+    long long Count(Connection& c, const std::string& sql) {
+        auto st = c.Query(sql);
+        st.Next();
+        return st.ColumnInt64(0);
+    }
+
+    LibraryFile file_;
+    std::unique_ptr<zbtest::PostgresSchema> schema_;
+    std::string connectionString_;
+};
+ZB_BOTH_ENGINES(Databases);
 } // namespace
 
 TEST(Database, ConnectionStringsFindTheFileRegardlessOfCase) {
@@ -45,9 +74,59 @@ TEST(Database, ConnectionStringsFindTheFileRegardlessOfCase) {
     EXPECT_EQ(ErrorOf([&] { Connection::OpenFile(notADatabase, OpenMode::ReadOnly); }), 3343);
 }
 
-TEST(Database, BoundValuesNeverChangeAStatement) {
-    LibraryFile lib;
-    auto c = Connection::OpenFile(lib.path, OpenMode::ReadWrite);
+TEST(Database, PostgresConnectionStringsInEveryForm) {
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"host", "db.shop.lan"}, {"port", "5433"}, {"dbname", "library"}, {"user", "estimator"}};
+    for (const char* text : {"postgresql://estimator@db.shop.lan:5433/library",
+                             " host=db.shop.lan port=5433 dbname=library user=estimator",
+                             "Provider=PostgreSQL;Server=db.shop.lan;Port=5433;Database=library;User ID=estimator",
+                             "provider=PostgreSQL.1;Data Source=db.shop.lan;Initial Catalog=library;UID=estimator;"
+                             "Port=5433;Persist Security Info=False"}) {
+        SCOPED_TRACE(text);
+        ConnectionInfo info = ParseConnectionString(text);
+        EXPECT_EQ(info.engine, DatabaseEngine::PostgreSQL);
+        for (const auto& pair : expected)
+            EXPECT_NE(std::find(info.parameters.begin(), info.parameters.end(), pair), info.parameters.end())
+                << pair.first;
+        EXPECT_EQ(info.description, "PostgreSQL database 'library' on db.shop.lan port 5433");
+    }
+    EXPECT_EQ(ParseConnectionString(LibraryConnectionString("/x/none.mdb")).engine, DatabaseEngine::SQLite);
+}
+
+TEST(Database, APasswordInTheConnectionStringIsRefusedWithWhereItBelongs) {
+    for (const char* text : {"postgresql://estimator:s3cret@db/library", "host=db dbname=library password=s3cret",
+                             "Provider=PostgreSQL;Server=db;Database=library;Password=s3cret",
+                             "Provider=PostgreSQL;Server=db;Database=library;pwd=s3cret"}) {
+        SCOPED_TRACE(text);
+        try {
+            ParseConnectionString(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), 3151);
+            for (const char* where : {"~/.pgpass", "PGPASSFILE", "PGPASSWORD", "settings.ini"})
+                EXPECT_NE(e.Description().find(where), std::string::npos) << e.Description();
+            EXPECT_EQ(e.Description().find("s3cret"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(ErrorOf([] { ParseConnectionString("Provider=PostgreSQL;Server=db;Colour=blue"); }), 3151);
+    EXPECT_EQ(ErrorOf([] { ParseConnectionString("postgresql://db/library?colour=blue"); }), 3151);
+}
+
+TEST(Database, AServerThatCannotBeReachedIsAClearFailure) {
+    zbtest::TempRoot root;
+    try {
+        Connection::Open("host=" + root.Path() + "nowhere port=5432 dbname=library", OpenMode::ReadWrite);
+        ADD_FAILURE() << "connected";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 3151);
+        EXPECT_NE(e.Description().find("Could not connect to the library (PostgreSQL database 'library' on "),
+                  std::string::npos)
+            << e.Description();
+    }
+}
+
+TEST_P(Databases, BoundValuesNeverChangeAStatement) {
+    auto c = Open();
     // A quote or an SQL fragment in a name selects exactly the row of that name.
     auto st = c.Query("SELECT MATINDEX FROM MATTABLE WHERE NAME1=?", {"o'brien ALLOY"});
     ASSERT_TRUE(st.Next());
@@ -58,14 +137,29 @@ TEST(Database, BoundValuesNeverChangeAStatement) {
     EXPECT_EQ(count.ColumnInt64(0), 3);
 }
 
-TEST(Database, ColumnsAreTypedAndTextKeepsEveryCharacter) {
-    LibraryFile lib;
-    auto c = Connection::OpenFile(lib.path, OpenMode::ReadWrite);
+TEST_P(Databases, ColumnsAreTypedAndTextKeepsEveryCharacter) {
+    auto c = Open();
     std::string withNul("\0\0\xE2\x82\xAC?", 6);  // U+0000 U+0000 U+20AC '?'
-    c.Execute("INSERT INTO SFTABLE VALUES (?, ?, ?)", {std::int16_t(1), "HSS", withNul});
+    std::string text = "\xE2\x82\xAC \xC3\xA9\t1.5\r\n";
+    if (c.HoldsNulCharacters()) {
+        c.Execute("INSERT INTO SFTABLE VALUES (?, ?, ?)", {std::int16_t(1), "HSS", withNul});
+    } else {
+        // Refused with a message saying why, and nothing stored.
+        try {
+            c.Execute("INSERT INTO SFTABLE VALUES (?, ?, ?)", {std::int16_t(1), "HSS", withNul});
+            ADD_FAILURE() << "U+0000 stored";
+        } catch (const RuntimeError& e) {
+            EXPECT_NE(e.Description().find("DATAFORMAT 1"), std::string::npos) << e.Description();
+        }
+        EXPECT_EQ(Count(c, "SELECT count(*) FROM SFTABLE"), 0);
+        withNul = text;
+        c.Execute("INSERT INTO SFTABLE VALUES (?, ?, ?)", {std::int16_t(1), "HSS", text});
+    }
     auto st = c.Query("SELECT * FROM SFTABLE");
     ASSERT_TRUE(st.Next());
+    EXPECT_EQ(st.ColumnCount(), 3);  // the row id is never one of the columns
     EXPECT_EQ(st.Column("SFDATA").ToText(), withNul);
+    EXPECT_EQ(st.ColumnName(0), "MATINDEX");
     EXPECT_EQ(st.Column("matindex").Type(), VarType::Integer);
     auto m = c.Query("SELECT DENSITY, NAME1 FROM MATTABLE WHERE MATINDEX=1");
     ASSERT_TRUE(m.Next());
@@ -77,27 +171,42 @@ TEST(Database, ColumnsAreTypedAndTextKeepsEveryCharacter) {
     EXPECT_EQ(ErrorOf([&] { m.Column("NOPE"); }), 3265);
 }
 
-TEST(Database, FailuresCarryTheEngineNumbers) {
-    LibraryFile lib;
-    auto c = Connection::OpenFile(lib.path, OpenMode::ReadOnly);
+TEST_P(Databases, FailuresCarryTheEngineNumbers) {
+    auto c = Open(OpenMode::ReadOnly);
     EXPECT_EQ(ErrorOf([&] { c.Query("SELECT * FROM NOTABLE"); }), 3078);
     EXPECT_EQ(ErrorOf([&] { c.Query("SELECT NOCOLUMN FROM MATTABLE"); }), 3061);
     EXPECT_EQ(ErrorOf([&] { c.Execute("DELETE FROM MATTABLE"); }), 3027);
-    auto writer = Connection::OpenFile(lib.path, OpenMode::ReadWrite);
+    auto writer = Open();
     Transaction hold(writer);
     writer.Execute("DELETE FROM MATTABLE WHERE MATINDEX=3");
-    auto second = Connection::OpenFile(lib.path, OpenMode::ReadWrite);
-    EXPECT_EQ(ErrorOf([&] { Transaction t(second); }), 3260);  // lock conflict, retried by the trap
+    auto second = Open();
+    // Lock conflict, retried by the trap: the file refuses a second writer, the server a
+    // second change of the same row.
+    EXPECT_EQ(ErrorOf([&] {
+                  Transaction t(second);
+                  second.Execute("UPDATE MATTABLE SET DENSITY=1 WHERE MATINDEX=3");
+              }),
+              3260);
     // A reader sees the last committed state while the writer holds its transaction.
-    auto reader = Connection::OpenFile(lib.path, OpenMode::ReadOnly);
-    auto n = reader.Query("SELECT count(*) FROM MATTABLE");
-    ASSERT_TRUE(n.Next());
-    EXPECT_EQ(n.ColumnInt64(0), 3);
+    auto reader = Open(OpenMode::ReadOnly);
+    EXPECT_EQ(Count(reader, "SELECT count(*) FROM MATTABLE"), 3);
 }
 
-TEST(Database, RecordsetsWalkAddEditAndDetectConflicts) {
-    LibraryFile lib;
-    auto c = Connection::OpenFile(lib.path, OpenMode::ReadWrite);
+TEST_P(Databases, AFailedStatementLeavesItsTransactionGoingOn) {
+    auto c = Open();
+    {
+        Transaction t(c);
+        c.Execute("INSERT INTO MATTABLE VALUES (4, 'bronze', 0.3)");
+        EXPECT_EQ(ErrorOf([&] { c.Execute("INSERT INTO NOTABLE VALUES (1)"); }), 3078);
+        EXPECT_EQ(ErrorOf([&] { c.Query("SELECT NOCOLUMN FROM MATTABLE"); }), 3061);
+        c.Execute("INSERT INTO MATTABLE VALUES (5, 'zinc', 0.25)");
+        t.Commit();
+    }
+    EXPECT_EQ(Count(c, "SELECT count(*) FROM MATTABLE WHERE MATINDEX IN (4, 5)"), 2);
+}
+
+TEST_P(Databases, RecordsetsWalkAddEditAndDetectConflicts) {
+    auto c = Open();
     auto rs = Recordset::Open(c, "MATTABLE", "MATINDEX>? ORDER BY NAME1", {0}, LockType::Optimistic);
     EXPECT_EQ(rs.RecordCount(), 3);
     std::vector<std::string> names;
@@ -111,7 +220,7 @@ TEST(Database, RecordsetsWalkAddEditAndDetectConflicts) {
     EXPECT_EQ(rs.RecordCount(), 4);
 
     rs.MoveFirst();
-    auto other = Connection::OpenFile(lib.path, OpenMode::ReadWrite);
+    auto other = Open();
     other.Execute("UPDATE MATTABLE SET NAME1='changed' WHERE MATINDEX=1");
     rs.SetField("NAME1", "mine");
     EXPECT_EQ(ErrorOf([&] { rs.Update(); }), 3197);
@@ -126,10 +235,9 @@ TEST(Database, RecordsetsWalkAddEditAndDetectConflicts) {
     EXPECT_EQ(ErrorOf([&] { empty["NAME1"]; }), 3021);
 }
 
-TEST(Database, BatchesCommitEveryNRows) {
-    LibraryFile lib;
-    auto c = Connection::OpenFile(lib.path, OpenMode::ReadWrite);
-    auto reader = Connection::OpenFile(lib.path, OpenMode::ReadOnly);
+TEST_P(Databases, BatchesCommitEveryNRows) {
+    auto c = Open();
+    auto reader = Open(OpenMode::ReadOnly);
     auto count = [&] {
         auto st = reader.Query("SELECT count(*) FROM SFTABLE");
         st.Next();

@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 
-#include "../fixtures/LibraryFixture.h"
+#include "../fixtures/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,13 @@ using zbtest::AddTableRow;
 
 namespace {
 
-struct QueriesLibrary : zbtest::LibraryFixture {
-    Connection c = Open();
-    QueriesLibrary() {
+// A binary text where the engine holds one; PostgreSQL libraries keep the text encoding.
+std::string StoredValue(const Connection& c) { return c.HoldsNulCharacters() ? SingleToChars(0.25f) : "0.25"; }
+
+struct QueriesLibrary {
+    zbtest::TestDatabase database;
+    Connection c = database.Open();
+    explicit QueriesLibrary(zbtest::Engine engine) : database(engine) {
         AddMaterialRow(c, 1, "1212");
         AddMaterialRow(c, 2, "O'Hare bronze");
         AddMaterialRow(c, 3, "aluminum 6061");
@@ -24,7 +28,7 @@ struct QueriesLibrary : zbtest::LibraryFixture {
         AddClassRow(c, 1, "Standard");
         AddClassRow(c, 2, "cnc");
         AddClassRow(c, 3, "Bob's shop");
-        AddTableRow(c, 1, 1, 11, "HSS", SingleToChars(0.25f), "", "");
+        AddTableRow(c, 1, 1, 11, "HSS", StoredValue(c), "", "");
         AddTableRow(c, 1, 1, 11, "CARBIDE", "1", "", "");
         AddTableRow(c, 1, 1, 11, "O'NEIL'S DRILL", "2", "", "");
         AddTableRow(c, 1, 1, 1, "HSS", "3", "", "", "100\t80");
@@ -33,11 +37,13 @@ struct QueriesLibrary : zbtest::LibraryFixture {
     }
 };
 
+class LibraryQueries : public zbtest::EngineTest {};
+ZB_BOTH_ENGINES(LibraryQueries);
+
 } // namespace
 
-TEST(LibraryQueries, DataFormatOfTheFirstRow) {
-    zbtest::LibraryFixture lib;
-    auto c = lib.Open();
+TEST_P(LibraryQueries, DataFormatOfTheFirstRow) {
+    auto c = database().Open();
     EXPECT_FALSE(ReadDataFormat(c).has_value());
     c.Execute("INSERT INTO HEADERTABLE VALUES (NULL)");
     EXPECT_EQ(ReadDataFormat(c), 0);
@@ -47,8 +53,8 @@ TEST(LibraryQueries, DataFormatOfTheFirstRow) {
     EXPECT_EQ(ReadDataFormat(c), 1);
 }
 
-TEST(LibraryQueries, FindsExactlyTheNamedTable) {
-    QueriesLibrary lib;
+TEST_P(LibraryQueries, FindsExactlyTheNamedTable) {
+    QueriesLibrary lib(GetParam());
     struct Case {
         double mat, cls, op;
         const char* tool;
@@ -79,15 +85,14 @@ TEST(LibraryQueries, FindsExactlyTheNamedTable) {
             EXPECT_EQ(record->texts.rowData, k.rowData);
         }
     }
-    // The binary characters come back whole, U+0000 included.
+    // The stored characters come back whole (a binary text's U+0000 included).
     auto hss = FindSFRecord(lib.c, 1, 1, 11, "HSS");
-    EXPECT_EQ(hss->texts.rowData, SingleToChars(0.25f));
-    EXPECT_EQ(CharsToSingle(hss->texts.rowData), 0.25f);
+    EXPECT_EQ(hss->texts.rowData, StoredValue(lib.c));
     EXPECT_EQ(FindSFRecord(lib.c, 1, 1, 1, "HSS")->emillRatios, "100\t80");
 }
 
-TEST(LibraryQueries, ToolNamesWithApostrophesCopyAndDeleteExactlyTheirRows) {
-    QueriesLibrary lib;
+TEST_P(LibraryQueries, ToolNamesWithApostrophesCopyAndDeleteExactlyTheirRows) {
+    QueriesLibrary lib(GetParam());
     const std::string tool = "o'neil's drill"; // another letter case than stored
     // Copy a tool's tables to another class as the editor does, with the name bound.
     int copied =
@@ -104,8 +109,8 @@ TEST(LibraryQueries, ToolNamesWithApostrophesCopyAndDeleteExactlyTheirRows) {
     EXPECT_EQ(ToolRows(lib.c, 1, 2).size(), 1u);
 }
 
-TEST(LibraryQueries, MaterialAndClassDirectory) {
-    QueriesLibrary lib;
+TEST_P(LibraryQueries, MaterialAndClassDirectory) {
+    QueriesLibrary lib(GetParam());
     EXPECT_EQ(MaterialNameList(lib.c, 1, false),
               (std::vector<std::string>{"", "1212", "aluminum 6061", "Brass", "O'Hare bronze"}));
     // Hiding the template also drops the row without NAME1, as the comparison does.
@@ -131,8 +136,8 @@ TEST(LibraryQueries, MaterialAndClassDirectory) {
     EXPECT_EQ(ClassIndexOf(lib.c, "none"), 0);
 }
 
-TEST(LibraryQueries, ToolRowsInOperationAndNameOrder) {
-    QueriesLibrary lib;
+TEST_P(LibraryQueries, ToolRowsInOperationAndNameOrder) {
+    QueriesLibrary lib(GetParam());
     auto rows = ToolRows(lib.c, 1, 1);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].opIndex, 1);

@@ -8,7 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/UiHooks.h"
 
-#include "../fixtures/LibraryFixture.h"
+#include "../fixtures/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,13 @@ struct ScriptedPrompts {
     }};
 };
 
+// Keys and the format flag, on both engines.
+class LibraryKeys : public zbtest::EngineTest {};
+ZB_BOTH_ENGINES(LibraryKeys);
+
 } // namespace
 
-TEST(MaterialDatabase, NewMaterialIndexTakesTheLowestGap) {
+TEST_P(LibraryKeys, NewMaterialIndexTakesTheLowestGap) {
     struct Case {
         const char* name;
         std::vector<int> used;
@@ -75,19 +79,18 @@ TEST(MaterialDatabase, NewMaterialIndexTakesTheLowestGap) {
         {"all 5000 used", Range(1, 5000), std::nullopt},
     };
     for (const auto& k : cases) {
-        zbtest::LibraryFixture lib;
+        zbtest::TestDatabase lib(GetParam());
         auto c = lib.Open();
         AddMaterials(c, k.used);
         EXPECT_EQ(NewMaterialIndex(c), k.expected) << k.name;
     }
 }
 
-TEST(MaterialDatabase, NewClassIndex) {
+TEST_P(LibraryKeys, NewClassIndex) {
     EXPECT_EQ(NewClassIndex(std::vector<int>{}), 1);
     EXPECT_EQ(NewClassIndex(std::vector<int>{1, 2, 3, 5}), 4);
     EXPECT_EQ(NewClassIndex(Range(1, 100)), std::nullopt);
-    zbtest::LibraryFixture lib;
-    auto c = lib.Open();
+    auto c = database().Open();
     zbtest::AddClassRow(c, 1, "Standard");
     zbtest::AddClassRow(c, 3, "CNC");
     EXPECT_EQ(NewClassIndex(c), 2);
@@ -105,6 +108,17 @@ TEST(MaterialDatabase, EmptyHeaderTableIsRepairedToBinary) {
     LoadSFDataFormat(LibraryConnectionString(lib.Path()));
     EXPECT_EQ(SFDataFormat, 1);
     EXPECT_EQ(ReadOrRepairDataFormat(c), 1);
+    SFDataFormat = previous;
+}
+
+TEST_P(LibraryKeys, EmptyHeaderTableIsRepairedToAnEncodingTheDatabaseHolds) {
+    int previous = SFDataFormat;
+    SFDataFormat = 7;
+    LoadSFDataFormat(database().ConnectionString());
+    const int expected = GetParam() == zbtest::Engine::SQLite ? SFFormatBinary : SFFormatText;
+    EXPECT_EQ(SFDataFormat, expected);
+    auto c = database().Open();
+    EXPECT_EQ(ReadDataFormat(c), expected);  // the row is there now
     SFDataFormat = previous;
 }
 

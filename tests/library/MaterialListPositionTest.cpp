@@ -2,7 +2,7 @@
 #include "library/db/LibrarySchema.h"
 #include "library/db/MaterialRecords.h"
 
-#include "../fixtures/TempRoot.h"
+#include "../fixtures/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,10 @@ using namespace zb;
 
 namespace {
 struct Library {
-    zbtest::TempRoot root;
+    zbtest::TestDatabase database;
     Connection db;
 
-    Library() {
-        std::string script = zbtest::TempRoot::Read(std::string(ZELBRIN_SOURCE_DIR) + "/data/schema.sql");
-        db = CreateDatabaseFile(root.Path() + "material.mdb", script, "library");
+    explicit Library(zbtest::Engine engine) : database(engine), db(database.Open()) {
         // "brass" comes first and equals "BRASS" without regard to case: the two keep the order of
         // the name index. Empty, missing and names before "*" are not in the list.
         db.Execute("INSERT INTO MATTABLE (MATINDEX, NAME1) VALUES (7, 'brass'), (1, '1212'), (2, 'BRASS'), "
@@ -34,10 +32,17 @@ struct Library {
         return order;
     }
 };
+class MaterialListPositions : public testing::TestWithParam<zbtest::Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == zbtest::Engine::PostgreSQL) ZB_REQUIRE_POSTGRES();
+    }
+};
+ZB_BOTH_ENGINES(MaterialListPositions);
 } // namespace
 
-TEST(MaterialListPosition, AnswersTheRowTheListShowsTheMaterialIn) {
-    Library lib;
+TEST_P(MaterialListPositions, AnswersTheRowTheListShowsTheMaterialIn) {
+    Library lib(GetParam());
     ASSERT_EQ(lib.ListOrder(false), (std::vector<int>{1, 9, 7, 2, 4, 3}));
     for (bool hide : {false, true}) {
         SCOPED_TRACE(hide ? "template hidden" : "template shown");
@@ -50,8 +55,8 @@ TEST(MaterialListPosition, AnswersTheRowTheListShowsTheMaterialIn) {
     }
 }
 
-TEST(MaterialListPosition, NoneForMaterialsTheListLeavesOut) {
-    Library lib;
+TEST_P(MaterialListPositions, NoneForMaterialsTheListLeavesOut) {
+    Library lib(GetParam());
     for (int matIndex : {5, 6, 8, 99})
         EXPECT_EQ(MaterialListPosition(lib.db, false, matIndex), std::nullopt) << "MATINDEX " << matIndex;
     EXPECT_EQ(MaterialListPosition(lib.db, true, 1), std::nullopt);

@@ -4,8 +4,8 @@
 #include "library/steps/Messages.h"
 #include "library/steps/Status.h"
 
+#include "../fixtures/EngineFixture.h"
 #include "../fixtures/RecordedMessages.h"
-#include "../fixtures/TempRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,14 @@
 using namespace zb;
 
 namespace {
+// A small library on the engine of the test, with messages and texts caught.
 struct Library {
-    zbtest::TempRoot root;
+    zbtest::TestDatabase database;
     Connection db;
     zbtest::RecordedMessages recorded;
     std::vector<std::string>& messages = recorded.messages;
 
-    Library() {
-        std::string script = zbtest::TempRoot::Read(std::string(ZELBRIN_SOURCE_DIR) + "/data/schema.sql");
-        db = CreateDatabaseFile(root.Path() + "material.mdb", script, "library");
+    explicit Library(zbtest::Engine engine) : database(engine), db(database.Open()) {
         db.Execute("INSERT INTO MATTABLE (MATINDEX, NAME1, CLASS, DENSITY) VALUES (1, '1212', 0, 0.284), "
                    "(2, 'BRASS', 3, 0.307), (4, 'O''HARA STEEL', 0, 0.28), (5, '', 6, 0)");
         for (int mat : {1, 2})
@@ -34,6 +33,19 @@ struct Library {
     }
 };
 
+class MaterialRecords : public testing::TestWithParam<zbtest::Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == zbtest::Engine::PostgreSQL) ZB_REQUIRE_POSTGRES();
+        lib_ = std::make_unique<Library>(GetParam());
+    }
+    Library& library() { return *lib_; }
+
+private:
+    std::unique_ptr<Library> lib_;
+};
+ZB_BOTH_ENGINES(MaterialRecords);
+
 struct RecordingStatus : StatusReporter {
     std::vector<std::string> lines;
     void Show(const std::string& text, int maximum) override { lines.push_back("show " + text + " " + std::to_string(maximum)); }
@@ -42,8 +54,8 @@ struct RecordingStatus : StatusReporter {
 };
 } // namespace
 
-TEST(MaterialRecords, ListHidesEmptyNamesAndOptionallyTheTemplate) {
-    Library lib;
+TEST_P(MaterialRecords, ListHidesEmptyNamesAndOptionallyTheTemplate) {
+    Library& lib = library();
     auto names = [&](bool hide) {
         std::vector<std::string> out;
         auto rs = OpenMaterialList(lib.db, hide);
@@ -54,8 +66,8 @@ TEST(MaterialRecords, ListHidesEmptyNamesAndOptionallyTheTemplate) {
     EXPECT_EQ(names(true), (std::vector<std::string>{"BRASS", "O'HARA STEEL"}));
 }
 
-TEST(MaterialRecords, AddCopiesTheSourceTablesIntoTheLowestFreeIndex) {
-    Library lib;
+TEST_P(MaterialRecords, AddCopiesTheSourceTablesIntoTheLowestFreeIndex) {
+    Library& lib = library();
     RecordingStatus status;
     auto* previous = SetStatusReporter(&status);
     MaterialFields f;
@@ -75,8 +87,8 @@ TEST(MaterialRecords, AddCopiesTheSourceTablesIntoTheLowestFreeIndex) {
     EXPECT_TRUE(lib.messages.empty());
 }
 
-TEST(MaterialRecords, DuplicateNameInAnyCaseLeavesTheLibraryUnchanged) {
-    Library lib;
+TEST_P(MaterialRecords, DuplicateNameInAnyCaseLeavesTheLibraryUnchanged) {
+    Library& lib = library();
     MaterialFields f;
     f.name1 = "brass";
     auto r = AddMaterial(lib.db, f, 1);
@@ -86,16 +98,16 @@ TEST(MaterialRecords, DuplicateNameInAnyCaseLeavesTheLibraryUnchanged) {
     EXPECT_EQ(lib.Count("SELECT count(*) FROM SFTABLE"), 6);
 }
 
-TEST(MaterialRecords, FindByNameIgnoresCaseButNotApostrophes) {
-    Library lib;
+TEST_P(MaterialRecords, FindByNameIgnoresCaseButNotApostrophes) {
+    Library& lib = library();
     EXPECT_EQ(FindMaterialIndex(lib.db, "brass"), std::optional<int>(2));
     EXPECT_EQ(FindMaterialIndex(lib.db, "o'hara steel"), std::optional<int>(4));
     EXPECT_EQ(FindMaterialIndex(lib.db, "O''HARA STEEL"), std::nullopt);
     EXPECT_EQ(FindMaterialIndex(lib.db, "BRAS"), std::nullopt);
 }
 
-TEST(MaterialRecords, NoFreeIndexIsRefused) {
-    Library lib;
+TEST_P(MaterialRecords, NoFreeIndexIsRefused) {
+    Library& lib = library();
     lib.db.Execute("DELETE FROM MATTABLE");
     {
         Transaction t(lib.db);
@@ -111,8 +123,8 @@ TEST(MaterialRecords, NoFreeIndexIsRefused) {
     EXPECT_EQ(lib.Count("SELECT count(*) FROM MATTABLE WHERE MATINDEX=0"), 0);
 }
 
-TEST(MaterialRecords, DeleteRemovesTablesButNeverTheTemplate) {
-    Library lib;
+TEST_P(MaterialRecords, DeleteRemovesTablesButNeverTheTemplate) {
+    Library& lib = library();
     EXPECT_FALSE(DeleteMaterialRecords(lib.db, 1));
     EXPECT_EQ(lib.messages, (std::vector<std::string>{"<526>"}));
     EXPECT_EQ(lib.Count("SELECT count(*) FROM SFTABLE WHERE MATINDEX=1"), 3);
@@ -122,7 +134,7 @@ TEST(MaterialRecords, DeleteRemovesTablesButNeverTheTemplate) {
     EXPECT_EQ(lib.Count("SELECT count(*) FROM SFTABLE"), 3);
 }
 
-TEST(MaterialRecords, SearchWrapsAndMatchesPrefixesWithoutCase) {
+TEST(MaterialSearch, SearchWrapsAndMatchesPrefixesWithoutCase) {
     std::vector<std::string> rows = {"", "1212", "BRASS C360", "Brass C260", "STEEL 1018"};  // 1-based
     std::vector<int> visited;
     auto text = [&](int r) {

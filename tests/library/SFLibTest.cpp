@@ -5,7 +5,7 @@
 #include "library/numbers/NumberFormat.h"
 #include "platform/CodePage.h"
 
-#include "../fixtures/LibraryFixture.h"
+#include "../fixtures/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,19 +63,36 @@ void ExpectSameTable(const SpeedFeedTable& a, const SpeedFeedTable& b) {
             }
 }
 
+// Load and save of a table row, on both engines.
+class SFLibRows : public zbtest::EngineTest {};
+ZB_BOTH_ENGINES(SFLibRows);
+
 } // namespace
 
-TEST(SFLib, TablesRoundTripThroughALibraryRowInBothEncodings) {
+TEST_P(SFLibRows, TablesRoundTripThroughALibraryRowInBothEncodings) {
     for (int format : {SFFormatBinary, SFFormatText}) {
         FormatScope scope(format);
         ScriptedTrap trap;
-        zbtest::LibraryFixture lib;
+        zbtest::TestDatabase lib(GetParam());
         auto c = lib.Open();
         zbtest::AddTableRow(c, 1, 1, 11, "HSS");
         const SpeedFeedTable full = SampleTable(kMaxTableRows, kMaxTableCols);
         {
             auto rs = Recordset::Open(c, "SFTABLE", "MATINDEX=?", {1}, LockType::Optimistic);
             SaveSFData(rs, full);
+            if (format == SFFormatBinary && !c.HoldsNulCharacters()) {
+                // A server library keeps the text encoding: a binary table is refused, saying
+                // so, and the row keeps what it had.
+                try {
+                    rs.Update();
+                    ADD_FAILURE() << "binary table stored";
+                } catch (const RuntimeError& e) {
+                    EXPECT_NE(e.Description().find("DATAFORMAT 1"), std::string::npos) << e.Description();
+                }
+                auto check = Recordset::Open(c, "SFTABLE", "MATINDEX=?", {1});
+                EXPECT_EQ(FieldText(check["SFDATA"]), "");
+                continue;
+            }
             rs.Update();
         }
         SpeedFeedTable loaded;
@@ -210,10 +227,9 @@ TEST(SFLib, OversizedAndShortTablesAreReportedAndReadAsFarAsTheyFit) {
     EXPECT_EQ(huge.Cell[1][1], 0);
 }
 
-TEST(SFLib, UnreadableRowIsReportedUnderItsLocation) {
+TEST_P(SFLibRows, UnreadableRowIsReportedUnderItsLocation) {
     ScriptedTrap trap("I");
-    zbtest::LibraryFixture lib;
-    auto c = lib.Open();
+    auto c = database().Open();
     zbtest::AddMaterialRow(c, 1, "1212");
     auto notATable = Recordset::Open(c, "MATTABLE", "");
     SpeedFeedTable t;
@@ -223,9 +239,8 @@ TEST(SFLib, UnreadableRowIsReportedUnderItsLocation) {
     EXPECT_EQ(trap.reports[0].number, ErrDbItemNotFound);
 }
 
-TEST(SFLib, SavingARecordThatCannotBeStoredLeavesTheRowAlone) {
-    zbtest::LibraryFixture lib;
-    auto c = lib.Open();
+TEST_P(SFLibRows, SavingARecordThatCannotBeStoredLeavesTheRowAlone) {
+    auto c = database().Open();
     zbtest::AddTableRow(c, 1, 1, 11, "HSS", "old rows", "old cols", "old cells");
     struct Case {
         int format;

@@ -1,6 +1,6 @@
 #include "library/db/SFScope.h"
 
-#include "../fixtures/LibraryFixture.h"
+#include "../fixtures/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +20,23 @@ std::set<Key> Selected(zb::Connection& c, const zb::SFScope& scope) {
     return keys;
 }
 
-class SFScopeTest : public ::testing::Test {
+class SFScopeTest : public zbtest::EngineTest {
 protected:
     void SetUp() override {
-        c = lib.Open();
+        zbtest::EngineTest::SetUp();
+        if (IsSkipped() || HasFailure()) return;
+        c = database().Open();
         for (int mat : {1, 2})
             for (int cls : {1, 2})
                 for (const char* tool : {"HSS", "O'Hara", "x' OR '1'='1"})
                     zbtest::AddTableRow(c, mat, cls, 9, tool);
         zbtest::AddTableRow(c, 1, 1, 11, "HSS");
     }
-    zbtest::LibraryFixture lib;
     zb::Connection c;
 };
+ZB_BOTH_ENGINES(SFScopeTest);
 
-TEST_F(SFScopeTest, SelectsExactlyTheFixedKeysWithToolNamesTakenLiterally) {
+TEST_P(SFScopeTest, SelectsExactlyTheFixedKeysWithToolNamesTakenLiterally) {
     struct Case {
         zb::SFScope scope;
         size_t count;
@@ -66,7 +68,7 @@ TEST_F(SFScopeTest, SelectsExactlyTheFixedKeysWithToolNamesTakenLiterally) {
     }
 }
 
-TEST_F(SFScopeTest, DeleteRemovesOnlyTheSelectedRows) {
+TEST_P(SFScopeTest, DeleteRemovesOnlyTheSelectedRows) {
     EXPECT_EQ(zb::DeleteSFScope(c, {{}, {}, 9, std::string("x' OR '1'='1")}), 4);
     EXPECT_EQ(zb::CountSFScope(c, {}), 9);
     EXPECT_EQ(zb::CountSFScope(c, {{}, {}, {}, std::string("HSS")}), 5);

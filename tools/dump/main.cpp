@@ -5,6 +5,7 @@
 #include "library/db/Database.h"
 #include "platform/AsciiText.h"
 #include "library/steps/GuardedSteps.h"
+#include "library/db/LibraryCopy.h"
 #include "library/db/LibraryQueries.h"
 #include "library/db/LibraryRecords.h"
 #include "library/db/MaterialRecords.h"
@@ -31,10 +32,11 @@ struct Options {
 };
 
 void Usage(std::ostream& out) {
-    out << "Usage: zelbrin-dump [options] <library file>\n"
+    out << "Usage: zelbrin-dump [options] <library file or connection string>\n"
            "\n"
            "Prints the speed/feed tables of a library decoded, with their material, class,\n"
-           "operation, tool, row and column headers.\n"
+           "operation, tool, row and column headers. A shared library on PostgreSQL is named by\n"
+           "its connection string (\"postgresql://estimator@dbserver/library\").\n"
            "\n"
            "  --material <name or MATINDEX>   only this material (NAME1, or its index)\n"
            "  --class <name or CLASSINDEX>    only this tool/machine class\n"
@@ -165,7 +167,7 @@ void PrintTable(std::ostream& out, const zb::SFTableRow& row, const zb::SpeedFee
 }
 
 int Run(const Options& o) {
-    zb::Connection c = zb::Connection::OpenFile(o.file, zb::OpenMode::ReadOnly);
+    zb::Connection c = zb::Connection::Open(zb::LibraryLocation(o.file), zb::OpenMode::ReadOnly);
 
     if (o.archive) {
         auto materials = zb::ArchiveMaterials(c);
