@@ -9,6 +9,7 @@
 #include "editor/errors/StatusWindow.h"
 #include "editor/materials/AddMaterialForm.h"
 #include "editor/materials/MaterialGrid.h"
+#include "tests/editor/GridTyping.h"
 #include "editor/materials/MaterialListModel.h"
 #include "editor/shell/FormPlacement.h"
 #include "editor/shell/LanguageTexts.h"
@@ -30,29 +31,12 @@
 
 using namespace zb;
 using zbtest::RowNamed;
+using zbtest::TypeIntoCell;
 
 namespace {
 
 MaterialListModel* ModelOf(MaterialLibraryForm* form) {
     return form->MatGrid()->Model();
-}
-
-// Opens the cell's editor in the grid, types the text over it and presses Enter.
-void TypeIntoCell(MaterialGrid* grid, int row, int column, const QString& text) {
-    QModelIndex cell = grid->model()->index(row, column);
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY2(editor, "no cell editor");
-    editor->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(editor, Qt::Key_Delete); // erases the selected text
-    else
-        QTest::keyClicks(editor, text);
-    QPointer<QLineEdit> open(editor);
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The grid writes the cell once the key has been handled.
-    QTRY_VERIFY(!open || !open->isVisible());
 }
 
 QString StoredText(zbtest::EditorSetup& setup, const char* field, int matIndex) {

@@ -6,6 +6,7 @@
 #include "tests/editor/EditorAppSupport.h"
 
 #include "editor/materials/MaterialGrid.h"
+#include "tests/editor/GridTyping.h"
 #include "editor/materials/MaterialListModel.h"
 #include "editor/shell/LanguageTexts.h"
 #include "editor/shell/ProgramSettings.h"
@@ -25,6 +26,7 @@
 
 using namespace zb;
 using zbtest::RowNamed;
+using zbtest::TypeIntoCell;
 
 namespace {
 
@@ -69,19 +71,6 @@ struct SharedLibrary {
         return st.Next() ? QString::fromStdString(FieldText(st.Column(0))) : QStringLiteral("<none>");
     }
 };
-
-void TypeIntoCell(MaterialGrid* grid, int row, int column, const QString& text) {
-    QModelIndex cell = grid->model()->index(row, column);
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY2(editor, "no cell editor");
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QPointer<QLineEdit> open(editor);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!open || !open->isVisible());
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include "../fixtures/EngineFixture.h"
+#include "../fixtures/Failures.h"
 #include "../fixtures/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,10 @@
 #include <algorithm>
 
 using namespace zb;
+using zbtest::ErrorOf;
 using zbtest::Engine;
 
 namespace {
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 constexpr const char* kTables = R"(
     CREATE TABLE MATTABLE (MATINDEX SMALLINT, NAME1 TEXT COLLATE NOCASE, DENSITY SINGLE);
     CREATE TABLE SFTABLE (MATINDEX SMALLINT, TOOLNAME TEXT COLLATE NOCASE, SFDATA MEMO);

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 
 #include "../fixtures/EngineFixture.h"
+#include "../fixtures/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <limits>
 
 using namespace zb;
+using zbtest::ErrorOf;
 
 namespace {
 
@@ -94,15 +96,6 @@ std::vector<std::string> Decoded(const std::string& location) {
 int FormatOf(const std::string& location) {
     Connection c = Connection::Open(LibraryLocation(location), OpenMode::ReadOnly);
     return ReadDataFormat(c).value_or(-1);
-}
-
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
 }
 
 } // namespace
