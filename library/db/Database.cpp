@@ -290,6 +290,8 @@ Statement Connection::Query(std::string_view sql, const std::vector<Variant>& pa
 
 std::int64_t Connection::LastInsertRowId() const noexcept { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
+bool Connection::InTransaction() const noexcept { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
 // ---------------------------------------------------------------- statement
 
 Statement::Statement(sqlite3_stmt* stmt, std::shared_ptr<CachedStatement> cached)

@@ -83,6 +83,9 @@ public:
     Statement Query(std::string_view sql, const std::vector<Variant>& params = {});
 
     std::int64_t LastInsertRowId() const noexcept;
+    // Whether a transaction is open on the connection. The engine itself rolls an open
+    // transaction back after some failures (disk full, I/O errors), which this shows.
+    bool InTransaction() const noexcept;
 
 private:
     struct Cache;
