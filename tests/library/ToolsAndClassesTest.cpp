@@ -13,7 +13,7 @@ TEST(ItemNames, AreTrimmedAndHoldOneToTwentyFiveCharactersWithoutControlCharacte
         bool refused;
     } cases[] = {
         {"  Diamond  ", "Diamond", false},
-        {"\t\x01Diamond\r\n", "Diamond", false},           // control characters at the ends go
+        {"\t\x01" "Diamond\r\n", "Diamond", false},        // control characters at the ends go
         {"Dia\tmond", "Dia\tmond", true},                   // one inside does not
         {"   ", "", false},                                 // empty: the command just ends
         {std::string(25, 'x'), std::string(25, 'x'), false},
