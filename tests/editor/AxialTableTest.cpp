@@ -24,18 +24,10 @@ namespace {
 
 constexpr int k1018 = 2;
 
-// Types into a cell of the dialog's grid as a user does: its editor, then Enter.
+// Types into a cell of the dialog's grid as a user does.
 void TypeCell(QTableWidget* grid, int row, int column, const QString& text) {
-    grid->setFocus();
     grid->setCurrentCell(row - 1, column - 1);
-    grid->editItem(grid->item(row - 1, column - 1));
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible()) editor = e;
-    QVERIFY2(editor, "no cell editor");
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    zbtest::TypeIntoCurrentCell(grid, text);
 }
 
 QStringList Cells(QTableWidget* grid, int rows) {

@@ -38,18 +38,24 @@ inline bool SameTable(const zb::SpeedFeedTable& a, const zb::SpeedFeedTable& b) 
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Types a text into a grid cell as a user does: the cell's editor, then Enter.
-inline void TypeInto(zb::SFGrid* grid, int column, int row, const QString& text) {
-    grid->setFocus();
-    grid->SetActiveCell(column, row);
-    grid->edit(grid->currentIndex());
+// Types a text into the current cell of a table view as a user does: the cell's editor, then
+// Enter.
+inline void TypeIntoCurrentCell(QAbstractItemView* view, const QString& text) {
+    view->setFocus();
+    view->edit(view->currentIndex());
     QLineEdit* editor = nullptr;
-    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+    for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
         if (e->isVisible()) editor = e;
     QVERIFY2(editor, "no cell editor");
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+// The same into a cell of the speed/feed grid.
+inline void TypeInto(zb::SFGrid* grid, int column, int row, const QString& text) {
+    grid->SetActiveCell(column, row);
+    TypeIntoCurrentCell(grid, text);
 }
 
 // A started editor on the speed/feed tab.
