@@ -87,7 +87,7 @@ void AddTool(SpeedFeedFrame* frame) {
         answer = AskScope(frame, *dialog);
     });
     if (answer != QLatin1String("0") && dialog) {
-        DebugTrace("SELECT * FROM SFTABLE WHERE " + answer.toStdString());
+        DebugTrace(ToolCopyQueryText(dialog->Scope()));
         CopyToolTables(LibraryConnection(), dialog->Scope(), name);
         // The new tool when its table of this selection is in the library.
         proc.step([&] { frame->LoadTools(QString::fromStdString(name)); });
@@ -122,7 +122,7 @@ void DeleteTool(SpeedFeedFrame* frame) {
     });
     if (answer != QLatin1String("0") && dialog) {
         const SFScope scope = dialog->Scope();
-        DebugTrace("DELETE FROM [SFTABLE] WHERE " + answer.toStdString());
+        DebugTrace(ToolDeleteText(scope));
         proc.step([&] {
             // Deleting a standard tool from every material keeps the template's own tables.
             std::optional<int> kept;

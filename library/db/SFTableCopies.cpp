@@ -55,6 +55,14 @@ BatchOutcome CopyToolTables(Connection& connection, const SFScope& source, const
     });
 }
 
+std::string ToolCopyQueryText(const SFScope& source) {
+    return "SELECT * FROM SFTABLE WHERE " + SFScopeQueryText(source, SFScopeText::ToolCondition);
+}
+
+std::string ToolDeleteText(const SFScope& scope) {
+    return "DELETE FROM [SFTABLE] WHERE " + SFScopeQueryText(scope, SFScopeText::ToolCondition);
+}
+
 BatchOutcome AddClassWithTables(Connection& connection, const std::string& name, int newIndex, int sourceClass) {
     Procedure proc{"ZELBRIN-AddClass", "RI"};
     if (!proc.step([&] {

@@ -27,6 +27,11 @@ namespace zb {
 // row and then every 100 rows. Location "ZELBRIN-AddTool".
 BatchOutcome CopyToolTables(Connection& connection, const SFScope& source, const std::string& newName);
 
+// The documented texts of a tool's copy ("SELECT * FROM SFTABLE WHERE [OPINDEX] = 9 AND ...") and
+// deletion ("DELETE FROM [SFTABLE] WHERE [OPINDEX] = 9 AND ..."), for the debug trace only.
+std::string ToolCopyQueryText(const SFScope& source);
+std::string ToolDeleteText(const SFScope& scope);
+
 // Adds the class `name` with index `newIndex` and copies every table of `sourceClass` to it.
 // Tables still carrying the new index (left by a class removed outside the editor) are deleted
 // first, so the new class holds exactly the copies. When the class row cannot be added nothing
