@@ -10,7 +10,8 @@
 
 namespace zb {
 
-SFCopyForm::SFCopyForm(QWidget* parent) : SFDialog(QStringLiteral("SFCopyForm"), QStringLiteral("SFCOPY"), parent) {
+SFCopyForm::SFCopyForm(QWidget* parent)
+    : SFDialog(QStringLiteral("SFCopyForm"), QStringLiteral("SFCOPY"), parent) {
     setWindowTitle(LangText(172));
     auto* frame = new QGroupBox(LangText(57), this);
     frame->setObjectName(QStringLiteral("OptionFrame"));

@@ -32,10 +32,9 @@ constexpr int kDeleteToolHelp = 9;
 // Cancel, for an empty answer, or when the name is refused.
 std::string AskName(int title, int message) {
     QString buttons = OkCancelButtons;
-    const std::string name =
-        TrimText(GetInput(LangText(title), LangText(message), QString(), int(kMaxItemNameLength),
-                          QStringLiteral("both"), buttons)
-                     .toStdString());
+    const std::string name = TrimText(GetInput(LangText(title), LangText(message), QString(),
+                                               int(kMaxItemNameLength), QStringLiteral("both"), buttons)
+                                          .toStdString());
     if (std::optional<std::string> fault = ItemNameFault(name)) {
         ErrorMessage(*fault);
         return {};

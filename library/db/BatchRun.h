@@ -26,8 +26,8 @@ struct BatchRule {
 };
 
 struct BatchOutcome {
-    int total = 0;     // rows of the run
-    int written = 0;   // rows committed (ignored rows not counted)
+    int total = 0;         // rows of the run
+    int written = 0;       // rows committed (ignored rows not counted)
     bool complete = false; // the run went to its end (not left part-way)
 };
 

@@ -14,18 +14,19 @@ constexpr BatchRule kPasteRule{100, false};
 constexpr BatchRule kRatioRule{200, false};
 
 // The first row of a table's keys, as the lookups take it.
-constexpr const char* kFirstRowOfKeys =
-    "(SELECT rowid FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=? ORDER BY rowid "
-    "LIMIT 1)";
+constexpr const char* kFirstRowOfKeys = "(SELECT rowid FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND "
+                                        "OPINDEX=? AND TOOLNAME=? ORDER BY rowid "
+                                        "LIMIT 1)";
 
 // Adds a copy of a source row under new keys, unless a table with those keys is there.
 void AddCopyUnlessPresent(Connection& connection, std::int64_t sourceRow, const SFKeys& t) {
     connection.Execute(
-        "INSERT INTO SFTABLE (MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, EMILLRATIOS) "
+        "INSERT INTO SFTABLE (MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA, COLDATA, SFDATA, "
+        "EMILLRATIOS) "
         "SELECT ?, ?, ?, ?, ROWDATA, COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE rowid=? AND NOT EXISTS "
         "(SELECT 1 FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=? AND TOOLNAME=?)",
-        {t.matIndex, t.classIndex, t.opIndex, t.toolName, static_cast<double>(sourceRow), t.matIndex, t.classIndex,
-         t.opIndex, t.toolName});
+        {t.matIndex, t.classIndex, t.opIndex, t.toolName, static_cast<double>(sourceRow), t.matIndex,
+         t.classIndex, t.opIndex, t.toolName});
 }
 
 // Copies rows with keys changed by `target`, in batches, with the status window.
@@ -63,13 +64,16 @@ std::string ToolDeleteText(const SFScope& scope) {
     return "DELETE FROM [SFTABLE] WHERE " + SFScopeQueryText(scope, SFScopeText::ToolCondition);
 }
 
-BatchOutcome AddClassWithTables(Connection& connection, const std::string& name, int newIndex, int sourceClass) {
+BatchOutcome AddClassWithTables(Connection& connection, const std::string& name, int newIndex,
+                                int sourceClass) {
     Procedure proc{"ZELBRIN-AddClass", "RI"};
     if (!proc.step([&] {
-            connection.Execute("INSERT INTO CLASSTABLE (CLASSNAME, CLASSINDEX) VALUES (?, ?)", {name, newIndex});
+            connection.Execute("INSERT INTO CLASSTABLE (CLASSNAME, CLASSINDEX) VALUES (?, ?)",
+                               {name, newIndex});
         }))
         return {};
-    if (!proc.step([&] { connection.Execute("DELETE FROM SFTABLE WHERE CLASSINDEX=?", {newIndex}); })) return {};
+    if (!proc.step([&] { connection.Execute("DELETE FROM SFTABLE WHERE CLASSINDEX=?", {newIndex}); }))
+        return {};
     SFScope source;
     source.classIndex = sourceClass;
     return CopyRows(connection, proc, source, 179, [&](const SFKeys& keys) {
@@ -109,10 +113,11 @@ BatchOutcome PasteTables(Connection& connection, const CopyBuffer& buffer, const
             const SFKeys& t = action.target;
             // Nothing changes when the source row has gone meanwhile.
             if (action.replaces &&
-                connection.Execute("UPDATE SFTABLE SET (ROWDATA, COLDATA, SFDATA, EMILLRATIOS) = (SELECT ROWDATA, "
-                                   "COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE rowid=?) WHERE rowid=" +
-                                       std::string(kFirstRowOfKeys) + " AND EXISTS (SELECT 1 FROM SFTABLE WHERE rowid=?)",
-                                   {source, t.matIndex, t.classIndex, t.opIndex, t.toolName, source}) > 0)
+                connection.Execute(
+                    "UPDATE SFTABLE SET (ROWDATA, COLDATA, SFDATA, EMILLRATIOS) = (SELECT ROWDATA, "
+                    "COLDATA, SFDATA, EMILLRATIOS FROM SFTABLE WHERE rowid=?) WHERE rowid=" +
+                        std::string(kFirstRowOfKeys) + " AND EXISTS (SELECT 1 FROM SFTABLE WHERE rowid=?)",
+                    {source, t.matIndex, t.classIndex, t.opIndex, t.toolName, source}) > 0)
                 return;
             AddCopyUnlessPresent(connection, action.sourceRow, action.target);
         });
@@ -136,8 +141,9 @@ BatchOutcome SetEMillRatios(Connection& connection, const SFScope& scope, const 
 }
 
 std::optional<std::string> ReadEMillRatios(Connection& connection, const SFKeys& keys) {
-    Statement st = connection.Query("SELECT EMILLRATIOS FROM SFTABLE WHERE rowid=" + std::string(kFirstRowOfKeys),
-                                    {keys.matIndex, keys.classIndex, keys.opIndex, keys.toolName});
+    Statement st =
+        connection.Query("SELECT EMILLRATIOS FROM SFTABLE WHERE rowid=" + std::string(kFirstRowOfKeys),
+                         {keys.matIndex, keys.classIndex, keys.opIndex, keys.toolName});
     if (!st.Next()) return std::nullopt;
     return st.ColumnText(0);
 }

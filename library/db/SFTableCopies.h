@@ -36,7 +36,8 @@ std::string ToolDeleteText(const SFScope& scope);
 // Tables still carrying the new index (left by a class removed outside the editor) are deleted
 // first, so the new class holds exactly the copies. When the class row cannot be added nothing
 // is copied. Status text 179; commits as CopyToolTables. Location "ZELBRIN-AddClass".
-BatchOutcome AddClassWithTables(Connection& connection, const std::string& name, int newIndex, int sourceClass);
+BatchOutcome AddClassWithTables(Connection& connection, const std::string& name, int newIndex,
+                                int sourceClass);
 
 // Deletes a class and every table of it, in one transaction. Throws on failure (nothing deleted).
 void DeleteClassRecords(Connection& connection, int classIndex);

@@ -109,7 +109,9 @@ SFKeys PasteTarget(CopyKind kind, const SFKeys& source, const SFKeys& current) {
 std::vector<PasteAction> PlanPaste(CopyKind kind, const std::vector<SFRowKeys>& sources,
                                    const std::vector<SFKeys>& existing, const SFKeys& current) {
     using Key = std::tuple<int, int, int, std::string>;
-    auto key = [](const SFKeys& k) { return Key{k.matIndex, k.classIndex, k.opIndex, LowerAscii(k.toolName)}; };
+    auto key = [](const SFKeys& k) {
+        return Key{k.matIndex, k.classIndex, k.opIndex, LowerAscii(k.toolName)};
+    };
     std::set<Key> present;
     for (const SFKeys& k : existing)
         present.insert(key(k));

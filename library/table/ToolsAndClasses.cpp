@@ -22,8 +22,8 @@ bool SameItemName(std::string_view a, std::string_view b) {
 }
 
 bool IsBuiltInTool(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> kBuiltIn = {"hss",     "carbide", "ceramic", "spade blade",
-                                                                  "oil drill", "nitride", "cobalt"};
+    static constexpr std::array<std::string_view, 7> kBuiltIn = {
+        "hss", "carbide", "ceramic", "spade blade", "oil drill", "nitride", "cobalt"};
     const std::string lower = LowerAscii(TrimText(name));
     return std::find(kBuiltIn.begin(), kBuiltIn.end(), lower) != kBuiltIn.end();
 }

@@ -39,9 +39,10 @@ QStringList Cells(QTableWidget* grid, int rows) {
 
 std::string Ratios(const Tab& tab, int mat, int cls, const std::string& tool) {
     Connection c = tab.setup.OpenLibrary();
-    Statement st = c.Query("SELECT EMILLRATIOS FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=9 AND "
-                           "TOOLNAME=?",
-                           {mat, cls, tool});
+    Statement st =
+        c.Query("SELECT EMILLRATIOS FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=? AND OPINDEX=9 AND "
+                "TOOLNAME=?",
+                {mat, cls, tool});
     return st.Next() ? st.ColumnText(0) : "(none)";
 }
 
@@ -64,9 +65,10 @@ private slots:
         Tab tab;
         {
             Connection other = tab.setup.OpenLibrary();
-            other.Execute("UPDATE SFTABLE SET EMILLRATIOS=? WHERE MATINDEX=2 AND CLASSINDEX=1 AND OPINDEX=9 AND "
-                          "TOOLNAME='HSS'",
-                          {std::string("25\t125\r\n37.5\t110.5")});
+            other.Execute(
+                "UPDATE SFTABLE SET EMILLRATIOS=? WHERE MATINDEX=2 AND CLASSINDEX=1 AND OPINDEX=9 AND "
+                "TOOLNAME='HSS'",
+                {std::string("25\t125\r\n37.5\t110.5")});
         }
         tab.Open("1018", "9", "1", "HSS");
         CommaLocale comma;
@@ -132,8 +134,7 @@ private slots:
                         dialog->findChild<QPushButton*>("OKButton")->click();
                     })
             .Expect(
-                "BuriedForm",
-                [&](QWidget* w) { w->findChild<QPushButton*>("CancelButton")->click(); },
+                "BuriedForm", [&](QWidget* w) { w->findChild<QPushButton*>("CancelButton")->click(); },
                 [](QWidget* w) { return static_cast<BuriedForm*>(w)->GlobalForm() == nullptr; });
         tab.form->ToolBar_ToolClick("ID_AxialDocTable");
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
@@ -141,11 +142,14 @@ private slots:
         // the feed of the new first row typed.
         const std::string written = "50\t99.5\r\n100\t105\r\n150\t100\r\n200\t85\r\n300\t70";
         QCOMPARE(before.substr(0, 9), std::string("25\t125\r\n5"));
-        const long long classOne = tab.setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX=9 AND CLASSINDEX=1");
-        QCOMPARE(tab.setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX=9 AND EMILLRATIOS=?", {written}), classOne);
-        QCOMPARE(tab.setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX=9 AND CLASSINDEX=2 AND EMILLRATIOS=?",
-                                 {before}),
-                 tab.setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX=9 AND CLASSINDEX=2"));
+        const long long classOne =
+            tab.setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX=9 AND CLASSINDEX=1");
+        QCOMPARE(tab.setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX=9 AND EMILLRATIOS=?", {written}),
+                 classOne);
+        QCOMPARE(
+            tab.setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX=9 AND CLASSINDEX=2 AND EMILLRATIOS=?",
+                            {before}),
+            tab.setup.Count("SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX=9 AND CLASSINDEX=2"));
         QVERIFY(tab.form->isEnabled());
     }
 };

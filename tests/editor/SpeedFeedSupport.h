@@ -25,7 +25,8 @@ constexpr int kTemplate = 1;
 
 // The stored table of a material, class, operation and tool, read with the test's own
 // connection.
-inline zb::SpeedFeedTable Stored(const EditorSetup& setup, int mat, int cls, int op, const std::string& tool) {
+inline zb::SpeedFeedTable Stored(const EditorSetup& setup, int mat, int cls, int op,
+                                 const std::string& tool) {
     zb::Connection c = setup.OpenLibrary();
     std::optional<zb::SFRecord> record = zb::FindSFRecord(c, mat, cls, op, tool);
     zb::SpeedFeedTable t{};

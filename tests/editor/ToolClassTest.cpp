@@ -31,7 +31,8 @@ void ClickBox(ScopeGridView* grid, int row, int column) {
 }
 
 // Answers the tool dialog: the boxes to click, then OK (or Cancel).
-std::function<void(QWidget*)> AnswerScope(std::vector<std::pair<int, int>> clicks, bool ok, QStringList* seen) {
+std::function<void(QWidget*)> AnswerScope(std::vector<std::pair<int, int>> clicks, bool ok,
+                                          QStringList* seen) {
     return [=](QWidget* w) {
         auto* dialog = static_cast<ToolAddDeleteForm*>(w);
         if (seen) *seen << dialog->windowTitle() << dialog->findChild<QLabel*>("DirectionsLabel")->text();
@@ -78,7 +79,8 @@ private slots:
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
         QCOMPARE(Count(tab, "TOOLNAME='Diamond 2'"), Count(tab, "OPINDEX=11 AND TOOLNAME='HSS'"));
         QCOMPARE(Count(tab, "TOOLNAME='Diamond 2' AND OPINDEX<>11"), 0);
-        QVERIFY(SameTable(zbtest::Stored(tab.setup, 4, 3, 11, "Diamond 2"), zbtest::Stored(tab.setup, 4, 3, 11, "HSS")));
+        QVERIFY(SameTable(zbtest::Stored(tab.setup, 4, 3, 11, "Diamond 2"),
+                          zbtest::Stored(tab.setup, 4, 3, 11, "HSS")));
         QVERIFY(script.Unexpected().isEmpty());
     }
 
@@ -143,8 +145,9 @@ private slots:
 
         // The only tool of a table is kept.
         Connection other = tab.setup.OpenLibrary();
-        other.Execute("DELETE FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=1 AND OPINDEX=1 AND TOOLNAME<>'HSS'",
-                      {k1018});
+        other.Execute(
+            "DELETE FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=1 AND OPINDEX=1 AND TOOLNAME<>'HSS'",
+            {k1018});
         tab.Open("1018", "1", "1", "HSS");
         script.AnswerPrompt(1);
         tab.form->ToolBar_ToolClick("ID_DeleteTool");
@@ -159,13 +162,16 @@ private slots:
         tab.Open("1018", "11", "3", "HSS");
         ScriptedPromptService script;
         ScopedPromptService scope(script);
-        script.AnswerPrompt(1, QString(" standard PRODUCTION ")).AnswerPrompt(1).AnswerPrompt(1, QString("Heavy"));
+        script.AnswerPrompt(1, QString(" standard PRODUCTION "))
+            .AnswerPrompt(1)
+            .AnswerPrompt(1, QString("Heavy"));
         tab.form->ToolBar_ToolClick("ID_AddClass");
         QCOMPARE(script.Asked()[0].title, LangText(112));
         QCOMPARE(script.Asked()[0].message, LangText(475));
         QCOMPARE(script.Asked()[1].message, LangText(454));
         tab.form->ToolBar_ToolClick("ID_AddClass");
-        QCOMPARE(tab.setup.Count("SELECT COUNT(*) FROM CLASSTABLE WHERE CLASSINDEX=4 AND CLASSNAME='Heavy'"), 1);
+        QCOMPARE(tab.setup.Count("SELECT COUNT(*) FROM CLASSTABLE WHERE CLASSINDEX=4 AND CLASSNAME='Heavy'"),
+                 1);
         QCOMPARE(Count(tab, "CLASSINDEX=4"), Count(tab, "CLASSINDEX=3"));
         QCOMPARE(tab.frame->ClassList()->currentText(), QString("Heavy"));
         QCOMPARE(tab.frame->Current().Keys(), (SFKeys{k1018, 4, 11, "HSS"}));
@@ -179,7 +185,8 @@ private slots:
         {
             Connection other = tab.setup.OpenLibrary();
             for (int i = 4; i <= 100; ++i)
-                other.Execute("INSERT INTO CLASSTABLE (CLASSINDEX, CLASSNAME) VALUES (?, ?)", {i, "C" + std::to_string(i)});
+                other.Execute("INSERT INTO CLASSTABLE (CLASSINDEX, CLASSNAME) VALUES (?, ?)",
+                              {i, "C" + std::to_string(i)});
         }
         tab.Open("1018", "11", "1", "HSS");
         ScriptedPromptService script;

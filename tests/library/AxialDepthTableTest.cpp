@@ -24,14 +24,19 @@ TEST(AxialDepthTable, StoredTextShowsWithTheSystemSeparatorAndIsStoredWithAPoint
         RowList shown;
         std::string storedAgain;
     } cases[] = {
-        {"50\t100\r\n100\t80.5\r\n150\t60", ',', {{"50", "100"}, {"100", "80,5"}, {"150", "60"}},
+        {"50\t100\r\n100\t80.5\r\n150\t60",
+         ',',
+         {{"50", "100"}, {"100", "80,5"}, {"150", "60"}},
          "50\t100\r\n100\t80.5\r\n150\t60"},
         {"50\t100\r\n100\t80.5", '.', {{"50", "100"}, {"100", "80.5"}}, "50\t100\r\n100\t80.5"},
         {"", ',', {}, ""},
         // An odd number of cells: the last row has its depth only.
         {"50\t100\r\n75", '.', {{"50", "100"}, {"75", ""}}, "50\t100\r\n75\t"},
         // A CR LF after the last row adds no row; an empty row between stays as a TAB alone.
-        {"50\t100\r\n\t\r\n150\t60\r\n", '.', {{"50", "100"}, {"", ""}, {"150", "60"}}, "50\t100\r\n\t\r\n150\t60"},
+        {"50\t100\r\n\t\r\n150\t60\r\n",
+         '.',
+         {{"50", "100"}, {"", ""}, {"150", "60"}},
+         "50\t100\r\n\t\r\n150\t60"},
         // Beyond the two columns nothing is shown (nor stored again).
         {"50\t100\t7\r\n", '.', {{"50", "100"}}, "50\t100"},
     };
@@ -85,11 +90,8 @@ TEST(AxialCells, AcceptNumbersWithEitherDecimalPoint) {
         const char* text;
         const char* message;
     } bad[] = {
-        {"abc", "<148>abc<81>abc"},
-        {"50%", "<148>%<81>50%"},
-        {"1.2.3", "<148>.3<81>1.2.3"},
-        {"-5", "<148>-5<81>-5"},
-        {".", "<148>.<81>."},
+        {"abc", "<148>abc<81>abc"}, {"50%", "<148>%<81>50%"}, {"1.2.3", "<148>.3<81>1.2.3"},
+        {"-5", "<148>-5<81>-5"},    {".", "<148>.<81>."},
     };
     for (const Case& c : bad)
         EXPECT_EQ(zb::AxialCellFault(c.text), std::string(c.message)) << c.text;

@@ -29,8 +29,8 @@ TEST(CopySources, SelectTheCurrentMaterialNarrowedByKind) {
         {CopyKind::Material, "SELECT * FROM SFTABLE WHERE [MATINDEX]=7"},
         {CopyKind::Operation, "SELECT * FROM SFTABLE WHERE [MATINDEX]=7 AND [OPINDEX]=9"},
         {CopyKind::Class, "SELECT * FROM SFTABLE WHERE [MATINDEX]=7 AND [CLASSINDEX]=2"},
-        {CopyKind::Tool,
-         "SELECT * FROM SFTABLE WHERE [MATINDEX]=7 AND [CLASSINDEX]=2 AND [OPINDEX]=9 AND [TOOLNAME]='O''Hara'"},
+        {CopyKind::Tool, "SELECT * FROM SFTABLE WHERE [MATINDEX]=7 AND [CLASSINDEX]=2 AND [OPINDEX]=9 AND "
+                         "[TOOLNAME]='O''Hara'"},
     };
     for (const Case& c : cases) {
         zb::CopyBuffer buffer{c.kind, zb::CopySource(c.kind, kCurrent), {}};
@@ -55,9 +55,9 @@ TEST(PasteRefusals, CheckThePositionsTheKindKeepsInOrder) {
         {CopyKind::Class, {8, 1, 5, 2}, nullptr},
         {CopyKind::Class, {8, 0, 5, 2}, kTool},
         {CopyKind::Class, {8, 0, 4, 2}, kOperation},
-        {CopyKind::Tool, {8, 4, 5, 2}, nullptr},     // another tool and class of the operation
+        {CopyKind::Tool, {8, 4, 5, 2}, nullptr}, // another tool and class of the operation
         {CopyKind::Tool, {3, 1, 6, 0}, kOperation},
-        {CopyKind::Tool, {8, -1, 5, 2}, kTool},      // no table to paste into
+        {CopyKind::Tool, {8, -1, 5, 2}, kTool}, // no table to paste into
     };
     for (const Case& c : cases) {
         zb::CopyBuffer buffer{c.kind, {}, then};
@@ -86,9 +86,12 @@ TEST(PastePlan, MapsEachSourceTableToItsTargetAndSaysWhichAreReplaced) {
         CopyKind kind;
         std::vector<Expected> actions;
     } cases[] = {
-        {CopyKind::Material, {{{7, 1, 9, "HSS"}, true}, {{7, 2, 9, "Carbide"}, false}, {{7, 1, 11, "HSS"}, false}}},
-        {CopyKind::Operation, {{{7, 1, 9, "HSS"}, true}, {{7, 2, 9, "Carbide"}, false}, {{7, 1, 9, "HSS"}, true}}},
-        {CopyKind::Class, {{{7, 2, 9, "HSS"}, false}, {{7, 2, 9, "Carbide"}, false}, {{7, 2, 11, "HSS"}, false}}},
+        {CopyKind::Material,
+         {{{7, 1, 9, "HSS"}, true}, {{7, 2, 9, "Carbide"}, false}, {{7, 1, 11, "HSS"}, false}}},
+        {CopyKind::Operation,
+         {{{7, 1, 9, "HSS"}, true}, {{7, 2, 9, "Carbide"}, false}, {{7, 1, 9, "HSS"}, true}}},
+        {CopyKind::Class,
+         {{{7, 2, 9, "HSS"}, false}, {{7, 2, 9, "Carbide"}, false}, {{7, 2, 11, "HSS"}, false}}},
         // Every source row goes to the current table; after the first the target is there.
         {CopyKind::Tool,
          {{{7, 2, 9, "O'Hara"}, true}, {{7, 2, 9, "O'Hara"}, true}, {{7, 2, 9, "O'Hara"}, true}}},

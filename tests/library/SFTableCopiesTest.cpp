@@ -23,7 +23,8 @@ using Key = std::tuple<int, int, int, std::string>;
 using Tables = std::multimap<Key, std::string>;
 
 // A table's four texts, made from a label so that every table is told apart.
-void AddTable(zb::Connection& c, int mat, int cls, int op, const std::string& tool, const std::string& label) {
+void AddTable(zb::Connection& c, int mat, int cls, int op, const std::string& tool,
+              const std::string& label) {
     zbtest::AddTableRow(c, mat, cls, op, tool, "r" + label, "c" + label, "s" + label, "e" + label);
 }
 
@@ -34,8 +35,9 @@ std::string Label(int mat, int cls, int op, const std::string& tool) {
 // Every table of the library: keys -> the four texts joined.
 Tables AllTables(zb::Connection& c) {
     Tables tables;
-    zb::Statement st = c.Query("SELECT MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA || '|' || COLDATA || '|' || "
-                               "SFDATA || '|' || EMILLRATIOS FROM SFTABLE");
+    zb::Statement st =
+        c.Query("SELECT MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, ROWDATA || '|' || COLDATA || '|' || "
+                "SFDATA || '|' || EMILLRATIOS FROM SFTABLE");
     while (st.Next())
         tables.emplace(Key{st.ColumnWhole(0), st.ColumnWhole(1), st.ColumnWhole(2), st.ColumnText(3)},
                        st.ColumnText(4));
@@ -44,8 +46,8 @@ Tables AllTables(zb::Connection& c) {
 
 // The same table: tool names match without regard to letter case, as the library compares them.
 bool SameTable(const Key& a, const Key& b) {
-    return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) && std::get<2>(a) == std::get<2>(b) &&
-           zb::EqualsNoCase(std::get<3>(a), std::get<3>(b));
+    return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) &&
+           std::get<2>(a) == std::get<2>(b) && zb::EqualsNoCase(std::get<3>(a), std::get<3>(b));
 }
 
 std::string Whole(const std::string& label) {
@@ -128,7 +130,8 @@ TEST_F(SFTableCopiesTest, ANewClassGetsCopiesOfEveryTableOfTheCurrentClassAndNot
     zb::BatchOutcome outcome = zb::AddClassWithTables(c, "Heavy", 7, 1);
     EXPECT_TRUE(outcome.complete);
     EXPECT_EQ(outcome.written, 7);
-    EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM CLASSTABLE WHERE CLASSINDEX=7 AND CLASSNAME='Heavy'"), 1);
+    EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM CLASSTABLE WHERE CLASSINDEX=7 AND CLASSNAME='Heavy'"),
+              1);
     Tables expected;
     for (const auto& [key, texts] : before) {
         auto [mat, cls, op, tool] = key;
@@ -202,7 +205,8 @@ TEST_F(SFTableCopiesTest, EachKindOfPasteReplacesOrAddsItsTargetsOnly) {
             expected.emplace(key, target == tc.written.end() ? texts : Whole(target->second));
         }
         for (const auto& [key, label] : tc.written)
-            if (std::none_of(before.begin(), before.end(), [&](const auto& b) { return SameTable(b.first, key); }))
+            if (std::none_of(before.begin(), before.end(),
+                             [&](const auto& b) { return SameTable(b.first, key); }))
                 expected.emplace(key, Whole(label));
         EXPECT_EQ(AllTables(c), expected) << zb::CopyKindName(tc.kind);
     }
@@ -210,9 +214,11 @@ TEST_F(SFTableCopiesTest, EachKindOfPasteReplacesOrAddsItsTargetsOnly) {
 
 TEST_F(SFTableCopiesTest, AMaterialPasteWritesEveryTableOfTheSourceAndTakesItsTextsAsTheyAreThen) {
     AddTable(c, 3, 1, 9, "HSS", "old");
-    zb::CopyBuffer buffer{zb::CopyKind::Material, zb::CopySource(zb::CopyKind::Material, {2, 1, 9, "HSS"}), {}};
+    zb::CopyBuffer buffer{
+        zb::CopyKind::Material, zb::CopySource(zb::CopyKind::Material, {2, 1, 9, "HSS"}), {}};
     // Edited after the copy, before the paste.
-    c.Execute("UPDATE SFTABLE SET SFDATA='edited' WHERE MATINDEX=2 AND CLASSINDEX=1 AND OPINDEX=9 AND TOOLNAME='HSS'");
+    c.Execute("UPDATE SFTABLE SET SFDATA='edited' WHERE MATINDEX=2 AND CLASSINDEX=1 AND OPINDEX=9 AND "
+              "TOOLNAME='HSS'");
     EXPECT_TRUE(zb::PasteTables(c, buffer, {3, 1, 9, "HSS"}).complete);
     for (int cls : {1, 2})
         for (const char* tool : {"HSS", "O'Hara", "x' OR '1'='1"}) {
@@ -222,7 +228,8 @@ TEST_F(SFTableCopiesTest, AMaterialPasteWritesEveryTableOfTheSourceAndTakesItsTe
             EXPECT_EQ(pasted->texts.sfData, cls == 1 && std::string(tool) == "HSS" ? "edited" : "s" + label);
             EXPECT_EQ(pasted->emillRatios, "e" + label);
         }
-    EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE WHERE MATINDEX=3"), 6); // replaced, not doubled
+    EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE WHERE MATINDEX=3"),
+              6); // replaced, not doubled
     // Into the source itself: the rows are written with their own texts.
     const Tables before = AllTables(c);
     EXPECT_TRUE(zb::PasteTables(c, buffer, {2, 1, 9, "HSS"}).complete);
@@ -252,9 +259,10 @@ protected:
     std::string States() {
         std::string states;
         for (int i = 1; i <= 250; ++i) {
-            zb::Statement st = c.Query("SELECT ROWDATA || '|' || COLDATA || '|' || SFDATA || '|' || EMILLRATIOS FROM "
-                                       "SFTABLE WHERE MATINDEX=3 AND TOOLNAME=?",
-                                       {Tool(i)});
+            zb::Statement st =
+                c.Query("SELECT ROWDATA || '|' || COLDATA || '|' || SFDATA || '|' || EMILLRATIOS FROM "
+                        "SFTABLE WHERE MATINDEX=3 AND TOOLNAME=?",
+                        {Tool(i)});
             std::vector<std::string> found;
             while (st.Next())
                 found.push_back(st.ColumnText(0));
@@ -266,7 +274,8 @@ protected:
         return states;
     }
     zb::BatchOutcome Paste() {
-        zb::CopyBuffer buffer{zb::CopyKind::Material, zb::CopySource(zb::CopyKind::Material, {2, 1, 9, "T1001"}), {}};
+        zb::CopyBuffer buffer{
+            zb::CopyKind::Material, zb::CopySource(zb::CopyKind::Material, {2, 1, 9, "T1001"}), {}};
         return zb::PasteTables(c, buffer, {3, 1, 9, "T1001"});
     }
     zbtest::LibraryFixture lib;
@@ -356,9 +365,12 @@ TEST_F(SFTableCopiesTest, TheEndMillRatioChangeWritesEveryTableOfItsScope) {
     for (const Case& tc : cases) {
         c.Execute("UPDATE SFTABLE SET EMILLRATIOS=NULL");
         EXPECT_TRUE(zb::SetEMillRatios(c, tc.scope, "50\t100").complete);
-        EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE WHERE EMILLRATIOS=?", {std::string("50\t100")}),
-                  tc.changed);
-        EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX<>9 AND EMILLRATIOS IS NOT NULL"), 0);
+        EXPECT_EQ(
+            zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE WHERE EMILLRATIOS=?", {std::string("50\t100")}),
+            tc.changed);
+        EXPECT_EQ(
+            zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE WHERE OPINDEX<>9 AND EMILLRATIOS IS NOT NULL"),
+            0);
     }
 }
 

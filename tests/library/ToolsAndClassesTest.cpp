@@ -9,16 +9,19 @@ namespace {
 TEST(ItemNames, AreTrimmedAndHoldOneToTwentyFiveCharactersWithoutControlCharacters) {
     struct Case {
         std::string typed;
-        std::string kept;  // after TrimText
+        std::string kept; // after TrimText
         bool refused;
     } cases[] = {
         {"  Diamond  ", "Diamond", false},
-        {"\t\x01" "Diamond\r\n", "Diamond", false},        // control characters at the ends go
-        {"Dia\tmond", "Dia\tmond", true},                   // one inside does not
-        {"   ", "", false},                                 // empty: the command just ends
+        {"\t\x01"
+         "Diamond\r\n",
+         "Diamond", false},               // control characters at the ends go
+        {"Dia\tmond", "Dia\tmond", true}, // one inside does not
+        {"   ", "", false},               // empty: the command just ends
         {std::string(25, 'x'), std::string(25, 'x'), false},
         {std::string(26, 'x'), std::string(26, 'x'), true},
-        {"\xC3\xA4" + std::string(24, 'x'), "\xC3\xA4" + std::string(24, 'x'), false}, // 25 characters, 26 bytes
+        {"\xC3\xA4" + std::string(24, 'x'), "\xC3\xA4" + std::string(24, 'x'),
+         false}, // 25 characters, 26 bytes
         {"O'Hara", "O'Hara", false},
     };
     for (const Case& c : cases) {

@@ -25,9 +25,9 @@ TEST_F(ServerTest, AnAxialTableSavedByTheEditorScalesTheFeedTheServerLibraryAnsw
     ASSERT_NE(module, nullptr) << ::dlerror();
     auto create = reinterpret_cast<int (*)(zfs_object**)>(::dlsym(module, "zfs_create"));
     auto release = reinterpret_cast<void (*)(zfs_object*)>(::dlsym(module, "zfs_release"));
-    auto lookup = reinterpret_cast<int (*)(double*, double*, double*, zfs_object*, double, double, double,
-                                           const char*, double, double, double)>(
-        ::dlsym(module, "zfs_get_sfdata_all"));
+    auto lookup =
+        reinterpret_cast<int (*)(double*, double*, double*, zfs_object*, double, double, double, const char*,
+                                 double, double, double)>(::dlsym(module, "zfs_get_sfdata_all"));
     ASSERT_TRUE(create && release && lookup);
     zfs_object* server = nullptr;
     ASSERT_EQ(create(&server), ZFS_OK);
