@@ -29,6 +29,7 @@
 #include "editor/shell/ScreenPointer.h"
 #include "editor/shell/Startup.h"
 #include "editor/shell/ToolIcons.h"
+#include "editor/speedfeed/SpeedFeedCommands.h"
 #include "editor/speedfeed/SpeedFeedFrame.h"
 #include "library/db/ArchiveRecords.h"
 #include "library/steps/GuardedSteps.h"
@@ -130,6 +131,27 @@ void DoInsertColumn(Form& f) {
 void DoDeleteColumn(Form& f) {
     f.SpeedFeed()->DeleteColumn();
 }
+void DoCopy(Form& f) {
+    CopyData(f.SpeedFeed());
+}
+void DoPaste(Form& f) {
+    CopyFunction(f.SpeedFeed(), QStringLiteral("paste"));
+}
+void DoAddTool(Form& f) {
+    AddTool(f.SpeedFeed());
+}
+void DoDeleteTool(Form& f) {
+    DeleteTool(f.SpeedFeed());
+}
+void DoAddClass(Form& f) {
+    AddClass(f.SpeedFeed());
+}
+void DoDeleteClass(Form& f) {
+    DeleteClass(f.SpeedFeed());
+}
+void DoAxialDoc(Form& f) {
+    AxialDOC(f.SpeedFeed());
+}
 // The chart beside the speed/feed grid, shown or hidden from the View menu and remembered.
 void DoChart(Form& f) {
     const bool visible = f.Tool(QStringLiteral("ID_Chart"))->isChecked();
@@ -188,14 +210,13 @@ static const MaterialLibraryForm::ToolDef kTools[] = {
     {"ID_ExportPdf", "&Export to PDF...", "Export to PDF", Enabling::NotTab3, DoExport, nullptr},
     {"ID_Close", "&Close", "Close", Enabling::Always, DoClose, nullptr},
     {"ID_Find", "&Find", "Find", Enabling::Tab0Or2, DoFind, nullptr},
-    {"ID_Copy", "Copy", "Copy", Enabling::Tab1, nullptr, "Copying speed/feed tables"},
-    {"ID_Paste", "Paste", "Paste", Enabling::Tab1, nullptr, "Pasting speed/feed tables"},
-    {"ID_AddTool", "Add Tool", "Add Tool", Enabling::Tab1, nullptr, "Adding tools"},
-    {"ID_DeleteTool", "Delete Tool", "Delete Tool", Enabling::Tab1, nullptr, "Deleting tools"},
-    {"ID_AddClass", "Add Class", "Add Class", Enabling::Tab1, nullptr, "Adding classes"},
-    {"ID_DeleteClass", "Delete Class", "Delete Class", Enabling::Tab1, nullptr, "Deleting classes"},
-    {"ID_AxialDocTable", "Axial Doc Table", "Axial depth of cut table", Enabling::Tab1, nullptr,
-     "The end mill axial depth of cut tables"},
+    {"ID_Copy", "Copy", "Copy", Enabling::Tab1, DoCopy, nullptr},
+    {"ID_Paste", "Paste", "Paste", Enabling::Tab1, DoPaste, nullptr},
+    {"ID_AddTool", "Add Tool", "Add Tool", Enabling::Tab1, DoAddTool, nullptr},
+    {"ID_DeleteTool", "Delete Tool", "Delete Tool", Enabling::Tab1, DoDeleteTool, nullptr},
+    {"ID_AddClass", "Add Class", "Add Class", Enabling::Tab1, DoAddClass, nullptr},
+    {"ID_DeleteClass", "Delete Class", "Delete Class", Enabling::Tab1, DoDeleteClass, nullptr},
+    {"ID_AxialDocTable", "Axial Doc Table", "Axial depth of cut table", Enabling::Tab1, DoAxialDoc, nullptr},
     {"ID_GlobalChange", "Global Change", "Global change", Enabling::Tab1, nullptr,
      "The global change of speeds and feeds"},
     {"ID_InsertRow", "Insert Row", nullptr, Enabling::Tab1, DoInsertRow, nullptr},

@@ -276,6 +276,31 @@ void SpeedFeedFrame::Activate() {
     loaded_ = true;
 }
 
+ListPositions SpeedFeedFrame::Positions() const {
+    ListPositions p;
+    p.material = materialList_->currentIndex();
+    p.tool = toolList_->currentIndex();
+    p.operation = operationList_->currentIndex();
+    p.classPosition = classList_->currentIndex();
+    return p;
+}
+
+void SpeedFeedFrame::SetPasteEnabled(bool enabled) {
+    SetTool("id_paste", enabled);
+    UpdateToolBar();
+}
+
+void SpeedFeedFrame::ReloadClasses(int classIndex) {
+    Procedure proc{"ZELBRIN-LoadClasses", "RI"};
+    proc.step([&] {
+        FillList(classList_, ClassListEntries(LibraryConnection()));
+        rememberedClass_ = 0;
+    });
+    const int at = FindListNumber(classList_, classIndex);
+    // The selection runs the class list's handling: the tools and the table follow.
+    proc.step([&] { classList_->setCurrentIndex(at >= 0 ? at : classList_->count() > 0 ? 0 : -1); });
+}
+
 SFKeys SpeedFeedFrame::SelectedKeys() const {
     SFKeys keys;
     keys.matIndex = Number(materialList_);
@@ -331,9 +356,10 @@ void SpeedFeedFrame::ToolList_Click() {
     UpdateToolBar();
 }
 
-void SpeedFeedFrame::LoadTools() {
+void SpeedFeedFrame::LoadTools(const std::optional<QString>& preferred) {
     Procedure proc{"ZELBRIN-LoadTools", "RI"};
-    const QString noted = toolList_->currentIndex() >= 0 ? toolList_->currentText() : QString();
+    const QString noted =
+        preferred ? *preferred : toolList_->currentIndex() >= 0 ? toolList_->currentText() : QString();
     toolList_->setEnabled(true);
     if (materialList_->currentIndex() < 0 || classList_->currentIndex() < 0 ||
         operationList_->currentIndex() < 0)

@@ -13,6 +13,7 @@
 // table. Thread affinity: the user-interface thread.
 #pragma once
 
+#include "library/table/CopyBuffer.h"
 #include "library/table/CurrentSFTable.h"
 #include "library/table/SFGridLayout.h"
 
@@ -66,7 +67,10 @@ public:
     void ClassList_Click();
     void ToolList_Click();
 
-    void LoadTools();
+    // Fills the tool list of the selection and selects a tool, which loads its table: the
+    // preferred name when given and listed ("" for the first entry), otherwise the tool selected
+    // before when the new list has it, otherwise the first.
+    void LoadTools(const std::optional<QString>& preferred = std::nullopt);
     void LoadSF();
     void SaveSF();
     void ShowData();
@@ -98,6 +102,20 @@ public:
     // Writes a cell edit still open in the grid.
     void CommitPendingEdit();
 
+    // Fills the class list again from the library and selects the class of that index (the
+    // first when it is not listed); its tools and table follow.
+    void ReloadClasses(int classIndex);
+
+    // The keys of the selection in the four lists (those without a selection are 0 / "").
+    SFKeys SelectedKeys() const;
+    // The places of the selected entries of the four lists.
+    ListPositions Positions() const;
+    // Greys out the main window with the hourglass while a command runs, and gives it back.
+    void Busy(bool busy);
+    // What the last successful copy took; Paste is offered once there is one.
+    CopyBuffer& Copied() { return copied_; }
+    void SetPasteEnabled(bool enabled);
+
     CurrentSFTable& Current() { return current_; }
     int CurrentOperation() const { return currentOp_; }
     const SFGridLayout& Layout() const { return layout_; }
@@ -126,8 +144,6 @@ private:
     void UpdateChart();
     // Shows no table: the record let go of, the grid empty and disabled.
     void NoTable();
-    SFKeys SelectedKeys() const;
-    void Busy(bool busy);
     // A material or class selection: the tools of the new selection, and its table.
     void ToolsFollow(const QComboBox* list, int& remembered, const char* location);
     // A structure command at the active cell: the edit of the data row or column pair there.
@@ -153,6 +169,7 @@ private:
     QSplitter* splitter_ = nullptr;
 
     CurrentSFTable current_;
+    CopyBuffer copied_;
     SFGridLayout layout_;
     int currentOp_ = 0;
     // Selected position + 1 when each list's change was last handled (0: none).

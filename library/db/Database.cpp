@@ -94,6 +94,8 @@ void Connection::HoldExclusively() { Impl().HoldExclusively(); }
 
 bool Connection::EmptyLog() { return Impl().EmptyLog(); }
 
+bool Connection::InTransaction() const noexcept { return impl_ && impl_->InTransaction(); }
+
 // ---------------------------------------------------------------- statement
 
 Statement::Statement() = default;

@@ -121,6 +121,9 @@ public:
     // Copies the write-ahead log into the file and empties it; false when a reader kept part of
     // it (the log then stays as it was).
     bool EmptyLog();
+    // Whether a transaction is open on the connection. The engine itself rolls an open
+    // transaction back after some failures (disk full, I/O errors, a lost server), which this shows.
+    bool InTransaction() const noexcept;
 
 private:
     friend class Transaction;

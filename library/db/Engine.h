@@ -63,6 +63,7 @@ public:
     virtual void BeginRead() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() noexcept = 0;
+    virtual bool InTransaction() const noexcept = 0;
 
     // A statement kept by its caller; by default one that runs Query with its bound values.
     virtual std::unique_ptr<PreparedImpl> Prepare(std::string_view sql);

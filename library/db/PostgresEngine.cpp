@@ -318,7 +318,7 @@ private:
         return i != std::string_view::npos && text.size() - i >= 6 && EqualsNoCase(text.substr(i, 6), "SELECT");
     }
 
-    bool InTransaction() const {
+    bool InTransaction() const noexcept override {
         auto s = PQtransactionStatus(conn_);
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
     }

@@ -300,6 +300,8 @@ public:
         }
     }
 
+    bool InTransaction() const noexcept override { return sqlite3_get_autocommit(db_) == 0; }
+
     std::unique_ptr<PreparedImpl> Prepare(std::string_view sql) override {
         return std::make_unique<SqlitePrepared>(PrepareStatement(db_, sql));
     }
