@@ -98,6 +98,9 @@ public:
     // Writes a cell edit still open in the grid.
     void CommitPendingEdit();
 
+    // The keys of the lists' selection (0 and "" where a list has none): the current items of
+    // the scope dialogs.
+    SFKeys SelectedKeys() const;
     CurrentSFTable& Current() { return current_; }
     int CurrentOperation() const { return currentOp_; }
     const SFGridLayout& Layout() const { return layout_; }
@@ -126,7 +129,6 @@ private:
     void UpdateChart();
     // Shows no table: the record let go of, the grid empty and disabled.
     void NoTable();
-    SFKeys SelectedKeys() const;
     void Busy(bool busy);
     // A material or class selection: the tools of the new selection, and its table.
     void ToolsFollow(const QComboBox* list, int& remembered, const char* location);

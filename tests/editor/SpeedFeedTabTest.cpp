@@ -1,7 +1,7 @@
 // The speed/feed tab on a copy of the starter library: the selection cascade and the commands
 // that select, typing into the grid (expressions, units, bad input, a failed save), metric
 // display, the structure commands, the quick change, the toolbar it offers, and the chart.
-#include "tests/editor/EditorAppSupport.h"
+#include "tests/editor/SpeedFeedSupport.h"
 
 #include "editor/errors/ScriptedPromptService.h"
 #include "editor/materials/MaterialGrid.h"
@@ -31,8 +31,9 @@ using namespace zb;
 
 namespace {
 
-// The template material's index and the starter library's first class.
-constexpr int kTemplate = 1;
+using zbtest::kTemplate;
+using zbtest::Stored;
+using Tab = zbtest::SpeedFeedTab;
 
 // A scripted service that runs something when the error window appears (before answering).
 class ErrorWindowHook : public ScriptedPromptService {
@@ -43,16 +44,6 @@ public:
         return ScriptedPromptService::ErrorWindow(request);
     }
 };
-
-// The stored table of a material, class, operation and tool, read with the test's own
-// connection.
-SpeedFeedTable Stored(const zbtest::EditorSetup& setup, int mat, int cls, int op, const std::string& tool) {
-    Connection c = setup.OpenLibrary();
-    std::optional<SFRecord> record = FindSFRecord(c, mat, cls, op, tool);
-    SpeedFeedTable t{};
-    if (record) LoadSFData(record->texts, t);
-    return t;
-}
 
 // Types a text into a grid cell as a user does: the cell's editor, then Enter.
 void TypeInto(SFGrid* grid, int column, int row, const QString& text) {
@@ -67,28 +58,6 @@ void TypeInto(SFGrid* grid, int column, int row, const QString& text) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
 }
-
-// A started editor on the speed/feed tab, with the template's tables selected.
-struct Tab {
-    zbtest::EditorFixture fx;
-    zbtest::EditorSetup setup;
-    MaterialLibraryForm* form = nullptr;
-    SpeedFeedFrame* frame = nullptr;
-    explicit Tab(const QString& commandLine = {}, const std::string& settings = {}) : setup(fx, settings) {
-        form = setup.Start(commandLine);
-        frame = form->SpeedFeed();
-    }
-    void Open(const QString& material, const QString& op, const QString& cls, const QString& tool) {
-        if (form->ActiveTab() != MaterialLibraryForm::SpeedFeedTab)
-            form->ViewTab()->setCurrentIndex(MaterialLibraryForm::SpeedFeedTab);
-        for (auto [word, value] : {std::pair{"set material", material},
-                                   {"set operation", op},
-                                   {"set class", cls},
-                                   {"set tool", tool}})
-            QCOMPARE(form->LinkExecute(QLatin1String(word) + "\t" + value), 0);
-    }
-    QString Text(int column, int row) const { return frame->Model()->Text(column, row); }
-};
 
 } // namespace
 
