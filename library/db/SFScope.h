@@ -10,11 +10,23 @@
 
 #include "library/db/Database.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zb {
+
+// The keys that name one table: material, class, operation and tool.
+struct SFKeys {
+    int matIndex = 0;
+    int classIndex = 0;
+    int opIndex = 0;
+    std::string toolName;
+    // All four given: a table can be looked up.
+    bool Complete() const { return matIndex != 0 && classIndex != 0 && opIndex != 0 && !toolName.empty(); }
+    bool operator==(const SFKeys&) const = default;
+};
 
 struct SFScope {
     std::optional<int> material;   // MATINDEX
@@ -37,12 +49,37 @@ SFScopeCondition MakeSFScopeCondition(const SFScope& scope);
 Recordset OpenSFScope(Connection& connection, const SFScope& scope, LockType lock = LockType::Optimistic);
 // How many rows the scope selects.
 int CountSFScope(Connection& connection, const SFScope& scope);
-// Deletes the selected rows; answers how many went.
-int DeleteSFScope(Connection& connection, const SFScope& scope);
+// Deletes the selected rows, those of `keptMaterial` excepted (the template's own tables when a
+// standard tool goes from every material); answers how many went.
+int DeleteSFScope(Connection& connection, const SFScope& scope, std::optional<int> keptMaterial = std::nullopt);
 
-// The selection as a query text in the form "SELECT * FROM SFTABLE WHERE MATINDEX=1 AND
-// TOOLNAME='O''Hara'" (apostrophes doubled), or "... WHERE MATINDEX>0" for every table: for
-// logs and the debug trace only.
-std::string SFScopeQueryText(const SFScope& scope);
+// One selected row: where it is and the keys of its table.
+struct SFRowKeys {
+    std::int64_t rowId = 0;
+    SFKeys keys;
+    bool operator==(const SFRowKeys&) const = default;
+};
+// The keys of the selected rows in the library's order, without their tables (the long texts
+// are read when each row is copied).
+std::vector<SFRowKeys> SFScopeRows(Connection& connection, const SFScope& scope);
+
+// The documented wordings of a selection, for logs, the debug trace and the dialogs' results.
+enum class SFScopeText {
+    // "SELECT * FROM SFTABLE WHERE MATINDEX=4 AND CLASSINDEX=1 AND OPINDEX=9 AND
+    // TOOLNAME='O''Hara'"; "... WHERE MATINDEX>0" for every table (the global change).
+    Query,
+    // "SELECT * FROM SFTABLE WHERE [MATINDEX]=4 AND [CLASSINDEX]=1 AND [OPINDEX]=9 AND
+    // [TOOLNAME]='O''Hara'" (copy and paste).
+    BracketedQuery,
+    // "[OPINDEX] = 9 AND [TOOLNAME] = 'O''Hara' AND [MATINDEX] = 4 AND [CLASSINDEX] = 1", a
+    // condition without the statement (the tool add/delete dialog).
+    ToolCondition,
+    // "SELECT * FROM SFTABLE WHERE OPINDEX=9 AND MATINDEX=4 AND CLASSINDEX=1 AND
+    // TOOLNAME='O''Hara'", the operation first (the end-mill ratio change).
+    OperationFirstQuery,
+};
+
+// The selection as text, apostrophes doubled: for showing and logging only, never run.
+std::string SFScopeQueryText(const SFScope& scope, SFScopeText form = SFScopeText::Query);
 
 } // namespace zb

@@ -14,22 +14,13 @@
 
 #include "library/db/Database.h"
 #include "library/db/LibraryQueries.h"
+#include "library/db/SFScope.h"
 #include "library/table/SpeedFeedTable.h"
 
 #include <optional>
 #include <string>
 
 namespace zb {
-
-struct SFKeys {
-    int matIndex = 0;
-    int classIndex = 0;
-    int opIndex = 0;
-    std::string toolName;
-    // All four given: a table can be looked up.
-    bool Complete() const { return matIndex != 0 && classIndex != 0 && opIndex != 0 && !toolName.empty(); }
-    bool operator==(const SFKeys&) const = default;
-};
 
 class CurrentSFTable {
 public:

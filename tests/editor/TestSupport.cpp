@@ -12,6 +12,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RunFlags.h"
 #include "editor/shell/ScreenPointer.h"
+#include "editor/speedfeed/SFDialog.h"
 #include "library/table/OperationTable.h"
 #include "library/numbers/NumberFormat.h"
 
@@ -99,6 +100,8 @@ void UnblockWindows() {
         }
         if (auto* i = qobject_cast<zb::ErrorInfoForm*>(w); i && i->isVisible())
             if (auto* b = i->findChild<QPushButton*>(QStringLiteral("CancelButton"))) b->click();
+        // The speed/feed tab's dialogs: closing one answers as its Cancel.
+        if (auto* d = qobject_cast<zb::SFDialog*>(w); d && d->isVisible() && d->Tag().isEmpty()) d->close();
     }
 }
 

@@ -72,6 +72,44 @@ TEST_F(SFScopeTest, DeleteRemovesOnlyTheSelectedRows) {
     EXPECT_EQ(zb::CountSFScope(c, {{}, {}, {}, std::string("HSS")}), 5);
 }
 
+TEST_F(SFScopeTest, AnExcludedMaterialIsLeftOutAndRowsComeWithTheirKeys) {
+    zb::SFScope scope;
+    scope.classIndex = 2;
+    scope.tool = "O'Hara";
+    std::vector<zb::SFRowKeys> rows = zb::SFScopeRows(c, scope);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].keys, (zb::SFKeys{1, 2, 9, "O'Hara"}));
+    EXPECT_EQ(rows[1].keys, (zb::SFKeys{2, 2, 9, "O'Hara"}));
+    EXPECT_LT(rows[0].rowId, rows[1].rowId);
+    EXPECT_EQ(zb::DeleteSFScope(c, scope, 1), 1);
+    EXPECT_EQ(zb::SFScopeRows(c, scope), std::vector<zb::SFRowKeys>{rows[0]});
+}
+
+TEST(SFScopeText, KeepsEachDocumentedWording) {
+    const zb::SFScope all4{4, 1, 9, std::string("O'Hara")};
+    zb::SFScope toolOnly;
+    toolOnly.operation = 9;
+    toolOnly.tool = "x' OR '1'='1";
+    zb::SFScope endMill;
+    endMill.operation = 9;
+    struct Case {
+        zb::SFScope scope;
+        zb::SFScopeText form;
+        std::string text;
+    } cases[] = {
+        {all4, zb::SFScopeText::BracketedQuery,
+         "SELECT * FROM SFTABLE WHERE [MATINDEX]=4 AND [CLASSINDEX]=1 AND [OPINDEX]=9 AND [TOOLNAME]='O''Hara'"},
+        {all4, zb::SFScopeText::ToolCondition,
+         "[OPINDEX] = 9 AND [TOOLNAME] = 'O''Hara' AND [MATINDEX] = 4 AND [CLASSINDEX] = 1"},
+        {toolOnly, zb::SFScopeText::ToolCondition, "[OPINDEX] = 9 AND [TOOLNAME] = 'x'' OR ''1''=''1'"},
+        {all4, zb::SFScopeText::OperationFirstQuery,
+         "SELECT * FROM SFTABLE WHERE OPINDEX=9 AND MATINDEX=4 AND CLASSINDEX=1 AND TOOLNAME='O''Hara'"},
+        {endMill, zb::SFScopeText::OperationFirstQuery, "SELECT * FROM SFTABLE WHERE OPINDEX=9"},
+    };
+    for (const Case& tc : cases)
+        EXPECT_EQ(zb::SFScopeQueryText(tc.scope, tc.form), tc.text);
+}
+
 TEST(SFScopeText, ShowsTheSelectionWithApostrophesDoubled) {
     EXPECT_EQ(zb::SFScopeQueryText({}), "SELECT * FROM SFTABLE WHERE MATINDEX>0");
     EXPECT_EQ(zb::SFScopeQueryText({4, 1, 9, std::string("O'Hara")}),
