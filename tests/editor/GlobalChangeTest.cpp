@@ -1,5 +1,5 @@
 // The global change through its dialog on a copy of the starter library: the current table
-// only, No at the confirmation, a refused decrease, an empty selection, the dialog keeping its
+// only, every table with the status window's progress, No at the confirmation, a refused decrease, an empty selection, the dialog keeping its
 // choices, and the offer at start-up to finish a change that stopped half-way.
 #include "tests/editor/SpeedFeedSupport.h"
 
@@ -13,6 +13,7 @@
 #include "library/steps/Status.h"
 #include "library/table/GlobalChange.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,6 +70,31 @@ void Press(QWidget* w, const char* button) {
     QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
 }
 
+// What the status window showed when it was hidden, and whether the main window was still
+// disabled then.
+class StatusWatch : public QObject {
+public:
+    explicit StatusWatch(QWidget* mainWindow) : mainWindow_(mainWindow) { qApp->installEventFilter(this); }
+    ~StatusWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched->objectName() == QLatin1String("StatusForm")) {
+            auto* status = static_cast<StatusForm*>(watched);
+            message = status->findChild<QLabel*>("MessageBox")->text();
+            percent = status->RowVisible(false) ? status->Percent(false) : -1;
+            mainWindowEnabled = mainWindow_->isEnabled();
+            ++hidden;
+        }
+        return false;
+    }
+    QString message;
+    int percent = -1;
+    bool mainWindowEnabled = true;
+    int hidden = 0;
+
+private:
+    QWidget* mainWindow_;
+};
+
 void CheckIdle(MaterialLibraryForm* form) {
     QCOMPARE(OpenStatusWindows(), 0);
     QVERIFY(form->isEnabled());
@@ -107,6 +133,40 @@ private slots:
         QCOMPARE(t.Cell[1][2], 0.001f);
         QCOMPARE(t.Cell[1][3], 3.0f);
         QCOMPARE(Changed(before, AllTables(tab.setup)).size(), std::size_t(1));
+        QCOMPARE(tab.Text(3, 3), QString("138"));
+        Connection c = tab.setup.OpenLibrary();
+        QVERIFY(PendingGlobalChanges(c).empty());
+        CheckIdle(tab.form);
+    }
+
+    // Every row on All: every table of the library in batches, with the status window's
+    // progress up to its end while the main window stays disabled; the tab shows its new values.
+    void everyTableWithProgress() {
+        Tab tab;
+        tab.Open("1212", "11", "1", "HSS");
+        const auto before = AllTables(tab.setup);
+        ScriptedPromptService script;
+        ScopedPromptService scope(script);
+        script.AnswerPrompt(1);
+        zbtest::WindowDriver driver;
+        driver.Expect("SFGlobalForm", [](QWidget* w) {
+            auto* grid = w->findChild<ScopeGridView*>("OptionGrid");
+            for (int row = 1; row <= 4; ++row)
+                grid->ClickBox(row, ScopeGrid::AllColumn);
+            Fill(w, "10", "0");
+            Press(w, "OKButton");
+        });
+        StatusWatch watch(tab.form);
+        tab.form->ToolBar_ToolClick("ID_GlobalChange");
+        QVERIFY2(driver.Done(), qPrintable(driver.Report()));
+        QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        QCOMPARE(script.Asked()[0].message, LangText(130) + QString::number(before.size()) + LangText(18));
+        QCOMPARE(watch.hidden, 1);
+        QCOMPARE(watch.message, LangText(501));
+        QCOMPARE(watch.percent, 100);
+        QVERIFY(!watch.mainWindowEnabled);
+        QVERIFY(Changed(before, AllTables(tab.setup)).size() > 200);
+        QCOMPARE(Stored(tab.setup, kTemplate, 1, 11, "HSS").Cell[1][1], 137.5f);
         QCOMPARE(tab.Text(3, 3), QString("138"));
         Connection c = tab.setup.OpenLibrary();
         QVERIFY(PendingGlobalChanges(c).empty());
