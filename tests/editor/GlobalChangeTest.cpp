@@ -13,7 +13,6 @@
 #include "library/steps/Status.h"
 #include "library/table/GlobalChange.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,31 +68,6 @@ void Fill(QWidget* w, const QString& speed, const QString& feed) {
 void Press(QWidget* w, const char* button) {
     QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
 }
-
-// What the status window showed when it was hidden, and whether the main window was still
-// disabled then.
-class StatusWatch : public QObject {
-public:
-    explicit StatusWatch(QWidget* mainWindow) : mainWindow_(mainWindow) { qApp->installEventFilter(this); }
-    ~StatusWatch() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && watched->objectName() == QLatin1String("StatusForm")) {
-            auto* status = static_cast<StatusForm*>(watched);
-            message = status->findChild<QLabel*>("MessageBox")->text();
-            percent = status->RowVisible(false) ? status->Percent(false) : -1;
-            mainWindowEnabled = mainWindow_->isEnabled();
-            ++hidden;
-        }
-        return false;
-    }
-    QString message;
-    int percent = -1;
-    bool mainWindowEnabled = true;
-    int hidden = 0;
-
-private:
-    QWidget* mainWindow_;
-};
 
 void CheckIdle(MaterialLibraryForm* form) {
     QCOMPARE(OpenStatusWindows(), 0);
@@ -156,7 +130,7 @@ private slots:
             Fill(w, "10", "0");
             Press(w, "OKButton");
         });
-        StatusWatch watch(tab.form);
+        zbtest::StatusWatch watch(tab.form);
         tab.form->ToolBar_ToolClick("ID_GlobalChange");
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
         QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));

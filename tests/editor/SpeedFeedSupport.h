@@ -5,12 +5,16 @@
 
 #include "tests/editor/EditorAppSupport.h"
 
+#include "editor/errors/StatusWindow.h"
 #include "editor/shell/MainWindow.h"
 #include "editor/speedfeed/SFGridModel.h"
 #include "editor/speedfeed/SpeedFeedFrame.h"
 #include "library/db/LibraryQueries.h"
 #include "library/table/SFLib.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 
@@ -31,6 +35,31 @@ inline zb::SpeedFeedTable Stored(const EditorSetup& setup, int mat, int cls, int
     if (record) zb::LoadSFData(record->texts, t);
     return t;
 }
+
+// What the status window showed when it was hidden, and whether the main window was still
+// disabled then.
+class StatusWatch : public QObject {
+public:
+    explicit StatusWatch(QWidget* mainWindow) : mainWindow_(mainWindow) { qApp->installEventFilter(this); }
+    ~StatusWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched->objectName() == QLatin1String("StatusForm")) {
+            auto* status = static_cast<zb::StatusForm*>(watched);
+            message = status->findChild<QLabel*>("MessageBox")->text();
+            percent = status->RowVisible(false) ? status->Percent(false) : -1;
+            mainWindowEnabled = mainWindow_->isEnabled();
+            ++hidden;
+        }
+        return false;
+    }
+    QString message;
+    int percent = -1;
+    bool mainWindowEnabled = true;
+    int hidden = 0;
+
+private:
+    QWidget* mainWindow_;
+};
 
 // A started editor, the speed/feed tab at hand.
 struct SpeedFeedTab {

@@ -83,7 +83,7 @@ class TablePrintTest : public QObject {
 
 private slots:
     // Tool on All: every tool of the drill, one page each in the library's order, each headed
-    // by its names, after the question for more than one table.
+    // by its names, after the question for more than one table; the status window names them.
     void onePagePerTable() {
         Tab tab;
         tab.Open("1212", "11", "1", "HSS");
@@ -101,9 +101,15 @@ private slots:
         script.AnswerPrintFile(pdf).AnswerPrompt(1);
         zbtest::WindowDriver driver;
         driver.Expect("SFPrintForm", Choose({ScopeItem::Tool}));
+        zbtest::StatusWatch watch(tab.form);
         tab.form->ToolBar_ToolClick("ID_ExportPdf");
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
         QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
+        // The status window named the last table when it went, at the end of its progress.
+        QCOMPARE(watch.hidden, 1);
+        QCOMPARE(watch.message, SFTableStatusText({"1212", className, opName, QString::fromStdString(tools.back())}));
+        QCOMPARE(watch.percent, 100);
+        QVERIFY(!watch.mainWindowEnabled);
         QCOMPARE(script.Asked().size(), std::size_t(2));
         QCOMPARE(script.Asked()[1].title, LangText(396));
         QCOMPARE(script.Asked()[1].message, LangText(131) + QString::number(tools.size()) + LangText(29));
