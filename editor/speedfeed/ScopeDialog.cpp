@@ -72,9 +72,11 @@ QString AskScope(Procedure& proc, QWidget* mainWindow, SpeedFeedFrame* frame, Sc
         DisableForm(mainWindow);
         answer = form->WaitForAnswer([frame] { return frame->SelectedKeys(); });
     });
+    // Hidden before the main window comes back, so that no event meets an answered dialog
+    // still on the screen.
     proc.step([&] {
-        EnableForm(mainWindow);
         form->hide();
+        EnableForm(mainWindow);
         QCoreApplication::processEvents();
     });
     return answer;

@@ -66,8 +66,8 @@ class Procedure;
 class SpeedFeedFrame;
 
 // The first steps of a command that asks for a scope, each a step of `proc`: the table being
-// edited saved, the dialog shown with the main window disabled (events running), then the main
-// window enabled and the dialog hidden. Answers the tag: "0" after Cancel, empty when a step
+// edited saved, the dialog shown with the main window disabled (events running), then the dialog
+// hidden and the main window enabled. Answers the tag: "0" after Cancel, empty when a step
 // failed and was passed over.
 QString AskScope(Procedure& proc, QWidget* mainWindow, SpeedFeedFrame* frame, ScopeDialog* form);
 

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 using namespace zb;
@@ -69,6 +70,20 @@ void Press(QWidget* w, const char* button) {
     QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
 }
 
+// The dialog answered: every row of the scope grid turned to All (or left on Current), the
+// percentages, OK.
+std::function<void(QWidget*)> Answer(bool everyTable, const QString& speed, const QString& feed) {
+    return [=](QWidget* w) {
+        if (everyTable) {
+            auto* grid = w->findChild<ScopeGridView*>("OptionGrid");
+            for (int row = 1; row <= 4; ++row)
+                grid->ClickBox(row, ScopeGrid::AllColumn);
+        }
+        Fill(w, speed, feed);
+        Press(w, "OKButton");
+    };
+}
+
 void CheckIdle(MaterialLibraryForm* form) {
     QCOMPARE(OpenStatusWindows(), 0);
     QVERIFY(form->isEnabled());
@@ -91,10 +106,7 @@ private slots:
         ScopedPromptService scope(script);
         script.AnswerPrompt(1);
         zbtest::WindowDriver driver;
-        driver.Expect("SFGlobalForm", [](QWidget* w) {
-            Fill(w, "10", "0");
-            Press(w, "OKButton");
-        });
+        driver.Expect("SFGlobalForm", Answer(false, "10", "0"));
         tab.form->ToolBar_ToolClick("ID_GlobalChange");
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
         QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
@@ -123,13 +135,7 @@ private slots:
         ScopedPromptService scope(script);
         script.AnswerPrompt(1);
         zbtest::WindowDriver driver;
-        driver.Expect("SFGlobalForm", [](QWidget* w) {
-            auto* grid = w->findChild<ScopeGridView*>("OptionGrid");
-            for (int row = 1; row <= 4; ++row)
-                grid->ClickBox(row, ScopeGrid::AllColumn);
-            Fill(w, "10", "0");
-            Press(w, "OKButton");
-        });
+        driver.Expect("SFGlobalForm", Answer(true, "10", "0"));
         zbtest::StatusWatch watch(tab.form);
         tab.form->ToolBar_ToolClick("ID_GlobalChange");
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
@@ -157,13 +163,7 @@ private slots:
         ScopedPromptService scope(script);
         script.AnswerPrompt(2);
         zbtest::WindowDriver driver;
-        driver.Expect("SFGlobalForm", [](QWidget* w) {
-            auto* grid = w->findChild<ScopeGridView*>("OptionGrid");
-            for (int row = 1; row <= 4; ++row)
-                grid->ClickBox(row, ScopeGrid::AllColumn);
-            Fill(w, "10", "-20");
-            Press(w, "OKButton");
-        });
+        driver.Expect("SFGlobalForm", Answer(true, "10", "-20"));
         tab.form->ToolBar_ToolClick("ID_GlobalChange");
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
         QCOMPARE(script.Asked().size(), std::size_t(1));
@@ -234,8 +234,7 @@ private slots:
             Connection c = tab.setup.OpenLibrary();
             c.Execute("DELETE FROM SFTABLE WHERE MATINDEX=? AND CLASSINDEX=1 AND OPINDEX=11 AND TOOLNAME='HSS'",
                       {kTemplate});
-            Fill(w, "10", "0");
-            Press(w, "OKButton");
+            Answer(false, "10", "0")(w);
         });
         tab.form->ToolBar_ToolClick("ID_GlobalChange");
         QVERIFY2(driver.Done(), qPrintable(driver.Report()));
