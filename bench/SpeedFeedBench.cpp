@@ -25,6 +25,7 @@
 #include "library/table/OperationTable.h"
 #include "library/table/SFLib.h"
 
+#include "bench/BareCodec.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -84,48 +85,6 @@ void WriteLibrary(const std::string& path) {
     }
 }
 
-// The binary encoding read back without the project's routines: UTF-8 to characters, each
-// character to its Windows-1252 byte, four bytes to a little-endian single.
-std::uint8_t ByteOf(char32_t ch) {
-    static const char32_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<std::uint8_t>(ch);
-    for (int i = 0; i < 32; ++i)
-        if (high[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
-    return 0;
-}
-
-int DecodeBinary(const unsigned char* text, int bytes, float* out, int capacity) {
-    int n = 0, k = 0;
-    std::uint8_t group[4];
-    for (int p = 0; p < bytes && n < capacity;) {
-        char32_t ch;
-        unsigned char b = text[p];
-        if (b < 0x80)
-            ch = b, p += 1;
-        else if (b < 0xE0)
-            ch = static_cast<char32_t>((b & 0x1F) << 6 | (text[p + 1] & 0x3F)), p += 2;
-        else if (b < 0xF0)
-            ch = static_cast<char32_t>((b & 0x0F) << 12 | (text[p + 1] & 0x3F) << 6 | (text[p + 2] & 0x3F)),
-            p += 3;
-        else
-            ch = static_cast<char32_t>((b & 0x07) << 18 | (text[p + 1] & 0x3F) << 12 |
-                                       (text[p + 2] & 0x3F) << 6 | (text[p + 3] & 0x3F)),
-            p += 4;
-        group[k++] = ByteOf(ch);
-        if (k == 4) {
-            std::uint32_t bits =
-                static_cast<std::uint32_t>(group[0]) | static_cast<std::uint32_t>(group[1]) << 8 |
-                static_cast<std::uint32_t>(group[2]) << 16 | static_cast<std::uint32_t>(group[3]) << 24;
-            std::memcpy(&out[n++], &bits, 4);
-            k = 0;
-        }
-    }
-    return n;
-}
-
 void Baseline(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(LibraryPath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -142,9 +101,9 @@ void Baseline(benchmark::State& state) {
         sqlite3_bind_int(st, 3, 9);
         sqlite3_bind_text(st, 4, kTools[iteration++ % 2], -1, SQLITE_STATIC);
         if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("no row");
-        int n = DecodeBinary(sqlite3_column_text(st, 0), sqlite3_column_bytes(st, 0), rows, 32);
-        n += DecodeBinary(sqlite3_column_text(st, 1), sqlite3_column_bytes(st, 1), cols, 32);
-        n += DecodeBinary(sqlite3_column_text(st, 2), sqlite3_column_bytes(st, 2), cells, kRows * kCols);
+        int n = zbbench::DecodeBinary(sqlite3_column_text(st, 0), sqlite3_column_bytes(st, 0), rows, 32);
+        n += zbbench::DecodeBinary(sqlite3_column_text(st, 1), sqlite3_column_bytes(st, 1), cols, 32);
+        n += zbbench::DecodeBinary(sqlite3_column_text(st, 2), sqlite3_column_bytes(st, 2), cells, kRows * kCols);
         if (n != kRows + kCols + kRows * kCols) state.SkipWithError("short table");
         benchmark::DoNotOptimize(cells);
         sqlite3_reset(st);

@@ -49,7 +49,26 @@ QFont PageHeaderFont(const QFont& base) {
     return f;
 }
 
+QFont BoldFont(QFont f) {
+    f.setBold(true);
+    return f;
+}
+
+// The widest line of a text and the height of all its lines.
+QSizeF TextBlock(const QFontMetricsF& metrics, const QString& text) {
+    if (!text.contains(QLatin1Char('\n'))) return {metrics.horizontalAdvance(text), metrics.height()};
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    double width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return {width, metrics.height() + (lines.size() - 1) * metrics.lineSpacing()};
+}
+
 } // namespace
+
+QString PageSource::AbortMessage() const {
+    return LangText(162);
+}
 
 GridContent ContentOfView(const QTableView& view, const std::set<int>& leaveOut) {
     GridContent content;
@@ -88,6 +107,10 @@ int GridPageSource::Paginate(QPrinter& printer, const QRectF& pageRect) {
     perTwip_ = printer.resolution() / 1440.0;
     const double pad = kCellPadding * perTwip_;
     const QFontMetricsF metrics(content_.font, &printer);
+    const QFontMetricsF boldMetrics(BoldFont(content_.font), &printer);
+    auto metricsOf = [&](int row, int column) -> const QFontMetricsF& {
+        return content_.bold && content_.bold(row, column) ? boldMetrics : metrics;
+    };
     rowHeight_ = metrics.height() + 2 * pad;
     headerHeight_ = options_.columnHeaders ? rowHeight_ : 0;
     rowHeaderWidth_ = 0;
@@ -111,19 +134,23 @@ int GridPageSource::Paginate(QPrinter& printer, const QRectF& pageRect) {
             widths_.push_back(content_.widthsTwips[c] * perTwip_);
             continue;
         }
-        std::vector<double> textWidths(rowHeights_.size());
-        double widest = metrics.horizontalAdvance(content_.headers.value(int(c)));
-        for (int r = 0; r < content_.rowCount; ++r)
-            widest = std::max(widest, textWidths[std::size_t(r)] = metrics.horizontalAdvance(content_.cell(r, int(c))));
+        std::vector<QSizeF> blocks(rowHeights_.size());
+        double widest = options_.columnHeaders ? metrics.horizontalAdvance(content_.headers.value(int(c))) : 0;
+        for (int r = 0; r < content_.rowCount; ++r) {
+            blocks[std::size_t(r)] = TextBlock(metricsOf(r, int(c)), content_.cell(r, int(c)));
+            widest = std::max(widest, blocks[std::size_t(r)].width());
+        }
         // A little over the measured width, so that rounding never cuts the last letter.
         const double slack = (2 * kCellPadding + 10) * perTwip_;
         const double width = std::min(widestColumn, std::max(std::ceil(widest) + slack, kMinColumnWidth * perTwip_));
         widths_.push_back(width);
         for (int r = 0; r < content_.rowCount; ++r) {
-            if (textWidths[std::size_t(r)] + slack <= width) continue;
-            const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, width - slack, 1e9), Qt::TextWordWrap,
-                                                        content_.cell(r, int(c)));
-            rowHeights_[std::size_t(r)] = std::max(rowHeights_[std::size_t(r)], wrapped.height() + 2 * pad);
+            double height = blocks[std::size_t(r)].height();
+            if (blocks[std::size_t(r)].width() + slack > width)
+                height = metricsOf(r, int(c))
+                             .boundingRect(QRectF(0, 0, width - slack, 1e9), Qt::TextWordWrap, content_.cell(r, int(c)))
+                             .height();
+            rowHeights_[std::size_t(r)] = std::max(rowHeights_[std::size_t(r)], height + 2 * pad);
         }
     }
 
@@ -151,8 +178,10 @@ bool GridPageSource::PaintPage(QPainter& painter, int pageNumber, const QRectF& 
         painter.drawText(QRectF(pageRect.left(), pageRect.top(), pageRect.width(), pageHeaderHeight_ / 2),
                          Qt::AlignHCenter | Qt::AlignVCenter, options_.pageHeader);
     }
+    const QFont boldFont = BoldFont(content_.font);
     painter.setFont(content_.font);
-    const QFontMetricsF cellMetrics(content_.font, painter.device());
+    const QFontMetricsF plainMetrics(content_.font, painter.device());
+    const QFontMetricsF boldMetrics(boldFont, painter.device());
     const double left = pageRect.left();
     const double top = pageRect.top() + pageHeaderHeight_;
     const double pad = kCellPadding * perTwip_;
@@ -167,9 +196,11 @@ bool GridPageSource::PaintPage(QPainter& painter, int pageNumber, const QRectF& 
     const double right = columnLefts.back();
     const double bottom = rowTops.back();
 
-    auto text = [&](const QRectF& cell, int alignment, const QString& s) {
+    auto text = [&](const QRectF& cell, int alignment, const QString& s, bool bold = false) {
         const QRectF inner = cell.adjusted(pad, pad, -pad, -pad);
-        if (cellMetrics.horizontalAdvance(s) <= inner.width() + 1) {
+        const QFontMetricsF& cellMetrics = bold ? boldMetrics : plainMetrics;
+        painter.setFont(bold ? boldFont : content_.font);
+        if (TextBlock(cellMetrics, s).width() <= inner.width() + 1) {
             painter.drawText(inner, alignment | Qt::AlignVCenter, s);
         } else if (options_.fitColumns) {
             painter.drawText(inner, alignment | Qt::AlignTop | Qt::TextWordWrap, s);
@@ -190,10 +221,15 @@ bool GridPageSource::PaintPage(QPainter& painter, int pageNumber, const QRectF& 
         const double w = widths_[column];
         if (headerHeight_ > 0)
             text(QRectF(x, top, w, headerHeight_), Qt::AlignHCenter, content_.headers.value(int(column)));
-        const int alignment = content_.alignments[column] & Qt::AlignHorizontal_Mask;
-        for (int r = 0; r < page.rowCount; ++r)
-            text(QRectF(x, rowTops[std::size_t(r)], w, rowTops[std::size_t(r) + 1] - rowTops[std::size_t(r)]),
-                 alignment, content_.cell(page.firstRow + r, int(column)));
+        for (int r = 0; r < page.rowCount; ++r) {
+            const int row = page.firstRow + r;
+            const QRectF cell(x, rowTops[std::size_t(r)], w, rowTops[std::size_t(r) + 1] - rowTops[std::size_t(r)]);
+            if (content_.shaded && content_.shaded(row, int(column))) painter.fillRect(cell, shade);
+            const int alignment = content_.cellAlignment ? content_.cellAlignment(row, int(column))
+                                                         : content_.alignments[column];
+            text(cell, alignment & Qt::AlignHorizontal_Mask, content_.cell(row, int(column)),
+                 content_.bold && content_.bold(row, int(column)));
+        }
     }
     if (rowHeaderWidth_ > 0 && content_.rowHeader)
         for (int r = 0; r < page.rowCount; ++r)
@@ -223,7 +259,24 @@ std::unique_ptr<PageSource> GridReport(const QTableView& grid, const QString& jo
     return std::make_unique<GridPageSource>(ContentOfView(grid, leaveOut), jobName, options);
 }
 
+namespace {
+
+// Drops what has not been sent: the job, or an unfinished PDF file.
+void AbandonJob(QPrinter& printer, QPainter& painter) {
+    const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    printer.abort();
+    painter.end();
+    if (!pdf.isEmpty()) QFile::remove(pdf);
+}
+
+} // namespace
+
 PrintOutcome PrintPages(PageSource& source, QPrinter& printer, const QString& abortMessage) {
+    struct Finish {
+        PageSource& source;
+        ~Finish() { source.Finished(); }
+    } finish{source};
+    if (!source.Prepare()) return PrintOutcome::Empty;
     const QRectF pageRect(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
     const int pages = source.Paginate(printer, pageRect);
     if (pages <= 0) return PrintOutcome::Empty;
@@ -233,6 +286,16 @@ PrintOutcome PrintPages(PageSource& source, QPrinter& printer, const QString& ab
     if (status) EscapeFlag = false;
     PrintOutcome outcome = PrintOutcome::Printed;
     for (int page = 0; page < pages; ++page) {
+        if (!source.StartPage(page)) {
+            outcome = PrintOutcome::Stopped;
+            if (page == 0) {
+                // Not one page painted: no empty page goes out.
+                StatusHide(status);
+                AbandonJob(printer, painter);
+                return outcome;
+            }
+            break;
+        }
         if (page > 0 && !printer.newPage()) {
             outcome = PrintOutcome::Failed;
             break;
@@ -248,10 +311,7 @@ PrintOutcome PrintPages(PageSource& source, QPrinter& printer, const QString& ab
             // The user stopped the job: what has not been sent is dropped.
             EscapeFlag = false;
             StatusHide(status);
-            const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-            printer.abort();
-            painter.end();
-            if (!pdf.isEmpty()) QFile::remove(pdf);
+            AbandonJob(printer, painter);
             return PrintOutcome::Stopped;
         }
     }
@@ -278,7 +338,7 @@ void SetUpAndPrint(QWidget* window, PageSource& source, const char* location,
     if (!ready) return;
     DisableForm(window);
     PrintOutcome outcome = PrintOutcome::Failed;
-    bool ran = proc.step([&] { outcome = PrintPages(source, printer, LangText(162)); });
+    bool ran = proc.step([&] { outcome = PrintPages(source, printer, source.AbortMessage()); });
     EnableForm(window);
     if (ran) ReportFailure(outcome, printer);
 }
@@ -295,6 +355,9 @@ void ExportReport(QWidget* window, PageSource& source) {
 
 void PreviewReport(QWidget* window, PageSource& source) {
     Procedure proc{"ZELBRIN-PreviewReport", "RI"};
+    bool ready = false;
+    proc.step([&] { ready = source.Prepare(); });
+    if (!ready) return;
     proc.step([&] {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(source.JobName());

@@ -38,6 +38,17 @@ public:
     virtual int Paginate(QPrinter& printer, const QRectF& pageRect) = 0;
     // Paints one page (from 0). False stops the report after the pages printed so far.
     virtual bool PaintPage(QPainter& painter, int page, const QRectF& pageRect) = 0;
+
+    // Runs before the first layout, once per source: the questions a report asks before it
+    // prints (how many tables). False prints nothing.
+    virtual bool Prepare() { return true; }
+    // Runs before each page is begun: false stops the report after the pages printed so far.
+    virtual bool StartPage(int /*page*/) { return true; }
+    // After the last page, or when the report stopped or failed.
+    virtual void Finished() {}
+    // The status text of a print with the pages printed so far, Escape stopping it (text 162);
+    // empty for a report that shows its own progress.
+    virtual QString AbortMessage() const;
 };
 
 // What a grid print shows: texts by printed column and row (from 0), the widths the grid shows
@@ -47,9 +58,14 @@ struct GridContent {
     std::vector<double> widthsTwips;
     std::vector<int> alignments; // Qt::Alignment per column
     int rowCount = 0;
-    std::function<QString(int row, int column)> cell;
+    std::function<QString(int row, int column)> cell; // "\n" breaks a text into lines
     std::function<QString(int row)> rowHeader;
     QFont font;
+    // Optional, per cell: an alignment instead of the column's, a shaded background (the fixed
+    // cells of a grid), a bold font.
+    std::function<int(int row, int column)> cellAlignment;
+    std::function<bool(int row, int column)> shaded;
+    std::function<bool(int row, int column)> bold;
 };
 
 // The visible columns of a table view (but those left out), its row headers and its font.
@@ -95,7 +111,8 @@ enum class PrintOutcome { Printed, Stopped, Empty, Failed };
 
 // Paints every page of the source on a printer that is set up. With an abort message the status
 // window shows it with the pages printed so far, and Escape stops the job (the pages not yet
-// sent are dropped; an unfinished PDF file is removed).
+// sent are dropped; an unfinished PDF file is removed). A source that stops itself (StartPage,
+// PaintPage) keeps the pages printed so far.
 PrintOutcome PrintPages(PageSource& source, QPrinter& printer, const QString& abortMessage = {});
 
 // The print command: the printer setup (cancel prints nothing), then the pages with the abort

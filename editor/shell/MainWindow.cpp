@@ -30,6 +30,8 @@
 #include "editor/shell/Startup.h"
 #include "editor/shell/ToolIcons.h"
 #include "editor/speedfeed/SpeedFeedCommands.h"
+#include "editor/speedfeed/GlobalChangeCommand.h"
+#include "editor/speedfeed/SFTablePrint.h"
 #include "editor/speedfeed/SpeedFeedFrame.h"
 #include "library/db/ArchiveRecords.h"
 #include "library/steps/GuardedSteps.h"
@@ -152,6 +154,9 @@ void DoDeleteClass(Form& f) {
 void DoAxialDoc(Form& f) {
     AxialDOC(f.SpeedFeed());
 }
+void DoGlobalChange(Form& f) {
+    GlobalChange(&f, f.SpeedFeed());
+}
 // The chart beside the speed/feed grid, shown or hidden from the View menu and remembered.
 void DoChart(Form& f) {
     const bool visible = f.Tool(QStringLiteral("ID_Chart"))->isChecked();
@@ -217,8 +222,7 @@ static const MaterialLibraryForm::ToolDef kTools[] = {
     {"ID_AddClass", "Add Class", "Add Class", Enabling::Tab1, DoAddClass, nullptr},
     {"ID_DeleteClass", "Delete Class", "Delete Class", Enabling::Tab1, DoDeleteClass, nullptr},
     {"ID_AxialDocTable", "Axial Doc Table", "Axial depth of cut table", Enabling::Tab1, DoAxialDoc, nullptr},
-    {"ID_GlobalChange", "Global Change", "Global change", Enabling::Tab1, nullptr,
-     "The global change of speeds and feeds"},
+    {"ID_GlobalChange", "Global Change", "Global change", Enabling::Tab1, DoGlobalChange, nullptr},
     {"ID_InsertRow", "Insert Row", nullptr, Enabling::Tab1, DoInsertRow, nullptr},
     {"ID_DeleteRow", "Delete Row", nullptr, Enabling::Tab1, DoDeleteRow, nullptr},
     {"ID_InsertColumn", "Insert Column", nullptr, Enabling::Tab1, DoInsertColumn, nullptr},
@@ -580,6 +584,8 @@ bool MaterialLibraryForm::Load(const CommandLine& commandLine) {
         if (!isVisible()) show();
         QCoreApplication::processEvents();
     });
+    // A global change that stopped half-way (the editor killed, the power gone) can be finished.
+    proc.step([&] { OfferToFinishGlobalChanges(this, speedFeed_); });
     return true;
 }
 
@@ -702,8 +708,7 @@ std::unique_ptr<PageSource> MaterialLibraryForm::ActiveTabReport() {
         // The tick boxes are the grid's controls, not data of the archive.
         return GridReport(*installPage_->Grid(), LangText(355), {ArchiveListModel::SelectColumn});
     case SpeedFeedTab:
-        NotYetAvailable(QStringLiteral("Printing speed/feed tables"));
-        return nullptr;
+        return SFTableReport(this, speedFeed_);
     default:
         return nullptr;
     }

@@ -77,8 +77,9 @@ public:
     SpeedFeedFrame* SpeedFeed() const { return speedFeed_; }
     // The install tab's page with the archive grid.
     InstallPage* Install() const { return installPage_; }
-    // What the print command prints on the active tab: the material grid, the archive grid;
-    // nothing (after saying why) elsewhere.
+    // What the print command prints on the active tab: the material grid, the archive grid, the
+    // speed/feed tables chosen in SFPrintForm; nothing (after saying why, or after Cancel)
+    // elsewhere.
     std::unique_ptr<PageSource> ActiveTabReport();
     QTabWidget* ViewTab() const { return viewTab_; }
     QToolBar* ToolBar() const { return toolBar_; }

@@ -48,11 +48,24 @@ float GroupValue(const char32_t* chars, std::size_t available) noexcept {
 
 } // namespace
 
+namespace {
+
+// Appends the 4 characters of a single; most bytes are characters of their own number.
+void AppendSingleChars(std::string& out, float value) {
+    for (std::uint8_t b : SingleBytes(value)) {
+        if (b < 0x80)
+            out.push_back(static_cast<char>(b));
+        else
+            AppendUtf8(out, b >= 0xA0 ? static_cast<char32_t>(b) : Cp1252ToChar(b));
+    }
+}
+
+} // namespace
+
 std::string SingleToChars(float value) {
     std::string out;
     out.reserve(8);
-    for (std::uint8_t b : SingleBytes(value))
-        AppendUtf8(out, Cp1252ToChar(b));
+    AppendSingleChars(out, value);
     return out;
 }
 
@@ -93,7 +106,7 @@ std::string EncodeValues(const std::vector<float>& values, int format) {
     if (format == SFFormatBinary) {
         out.reserve(values.size() * 6);
         for (float v : values)
-            out += SingleToChars(RoundToStored(v));
+            AppendSingleChars(out, RoundToStored(v));
         return out;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -11,11 +11,24 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <filesystem>
 
 namespace zbtest {
+
+QStringList PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {"<pdftotext failed>"};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    // Compatibility forms: the font's ligatures ("ﬁ") read as their letters.
+    for (QString& page : pages)
+        page = page.normalized(QString::NormalizationForm_KC).simplified();
+    return pages;
+}
 
 QString StarterLibrary() {
     return QStringLiteral(ZELBRIN_STAGE_DIR "/data/material.mdb");

@@ -10,6 +10,7 @@
 #include "library/db/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ public:
 private:
     std::unique_ptr<zb::MaterialLibraryForm> form_;
 };
+
+// A PDF file's text read back with pdftotext, one entry a page, blanks collapsed.
+QStringList PdfPages(const QString& pdf);
 
 // The row of the material list showing a common name; -1 when none does.
 int RowNamed(zb::MaterialLibraryForm* form, const QString& name);

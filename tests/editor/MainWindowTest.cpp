@@ -27,6 +27,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -170,16 +171,23 @@ private slots:
 
         form->ViewTab()->setCurrentIndex(MaterialLibraryForm::SpeedFeedTab);
         script.AnswerPrompt(1).AnswerPrompt(1);
+        // The command names are read without regard to case: "id_PRINT" is the tab's print,
+        // which asks for the tables first (Cancel there prints nothing).
+        zbtest::WindowDriver driver;
+        driver.Expect("SFPrintForm", [](QWidget* w) {
+            QTest::mouseClick(w->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        });
         form->ToolBar_ToolClick("ID_Bogus");
         form->ToolBar_ToolClick("id_PRINT");
         form->ToolBar_ToolClick("ID_FileMenu");
+        form->ToolBar_ToolClick("id_ADDCLASS");
+        QVERIFY2(driver.Done(), qPrintable(driver.Report()));
         QVERIFY(script.Unexpected().isEmpty());
         QCOMPARE(script.Asked().size(), std::size_t(2));
         QCOMPARE(script.Asked()[0].title, LangText(256));
         QCOMPARE(script.Asked()[0].message, QString("Invalid toolbar command ID_Bogus"));
-        QCOMPARE(script.Asked()[1].title, LangText(365));
-        QCOMPARE(script.Asked()[1].message,
-                 QString("Printing speed/feed tables: not yet available in this version of the editor."));
+        // "id_ADDCLASS" is Add Class, which asks for the new class's name.
+        QCOMPARE(script.Asked()[1].title, LangText(112));
     }
 
     // No leaves everything; Yes ends at once, saving neither the placement nor an open edit.

@@ -34,16 +34,6 @@ Q_DECLARE_METATYPE(std::vector<zb::GridPage>)
 
 namespace {
 
-// The PDF's text, one entry a page, blanks collapsed.
-QStringList PdfPages(const QString& pdf) {
-    QStringList pages = zbtest::PdfText(pdf).split('\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    // Compatibility forms: the font's ligatures ("ﬁ") read as their letters.
-    for (QString& page : pages)
-        page = page.normalized(QString::NormalizationForm_KC).simplified();
-    return pages;
-}
-
 // The pages a grid print lays out on a default PDF page (the size the printed file has).
 std::vector<GridPage> PagesOf(const QTableView& grid, const std::set<int>& leaveOut = {}) {
     GridPrintOptions options;
@@ -167,7 +157,7 @@ private slots:
         QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join("; ")));
         QCOMPARE(script.Asked().size(), std::size_t(1));
         QCOMPARE(script.Asked()[0].message, fx.working + LangText(358) + ".pdf");
-        const QStringList pages = PdfPages(pdf);
+        const QStringList pages = zbtest::PdfPages(pdf);
         CheckGridPages(pages, *form->MatGrid());
         int firstBand = 0;
         for (const GridPage& p : PagesOf(*form->MatGrid()))
@@ -199,7 +189,7 @@ private slots:
         QVERIFY(script.Unexpected().isEmpty());
         QCOMPARE(script.Asked().size(), std::size_t(1));
         QCOMPARE(script.Asked()[0].message, fx.working + LangText(355) + ".pdf");
-        const QStringList pages = PdfPages(pdf + ".pdf");
+        const QStringList pages = zbtest::PdfPages(pdf + ".pdf");
         const std::set<int> ticks{ArchiveListModel::SelectColumn};
         QCOMPARE(ContentOfView(*grid, ticks).headers.value(0), LangText(543));
         CheckGridPages(pages, *grid, ticks);
@@ -244,7 +234,7 @@ private slots:
         // Without an abort message nothing polls Escape: every page is printed.
         EscapeSource all;
         QCOMPARE(PrintPages(all, printer, {}), PrintOutcome::Printed);
-        QCOMPARE(PdfPages(pdf).size(), 3);
+        QCOMPARE(zbtest::PdfPages(pdf).size(), 3);
         EscapeFlag = false;
     }
 

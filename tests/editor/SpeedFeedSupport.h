@@ -1,17 +1,22 @@
 // For the tests of the speed/feed tab and its commands: an editor started on a copy of the
-// starter library with the tab open on a selection, the stored table of a selection, and typing
-// into a grid cell as a user does.
+// starter library with the tab open on a selection, the stored table of a selection, typing
+// into a grid cell as a user does, and what the status window showed.
 #pragma once
 
 #include "tests/editor/EditorAppSupport.h"
 
+#include "editor/errors/StatusWindow.h"
+#include "editor/shell/MainWindow.h"
 #include "editor/speedfeed/SFGrid.h"
 #include "editor/speedfeed/SFGridModel.h"
 #include "editor/speedfeed/SpeedFeedFrame.h"
 #include "library/db/LibraryQueries.h"
 #include "library/table/SFLib.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -58,6 +63,31 @@ inline void TypeInto(zb::SFGrid* grid, int column, int row, const QString& text)
     grid->SetActiveCell(column, row);
     TypeIntoCurrentCell(grid, text);
 }
+
+// What the status window showed when it was hidden, and whether the main window was still
+// disabled then.
+class StatusWatch : public QObject {
+public:
+    explicit StatusWatch(QWidget* mainWindow) : mainWindow_(mainWindow) { qApp->installEventFilter(this); }
+    ~StatusWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched->objectName() == QLatin1String("StatusForm")) {
+            auto* status = static_cast<zb::StatusForm*>(watched);
+            message = status->findChild<QLabel*>("MessageBox")->text();
+            percent = status->RowVisible(false) ? status->Percent(false) : -1;
+            mainWindowEnabled = mainWindow_->isEnabled();
+            ++hidden;
+        }
+        return false;
+    }
+    QString message;
+    int percent = -1;
+    bool mainWindowEnabled = true;
+    int hidden = 0;
+
+private:
+    QWidget* mainWindow_;
+};
 
 // A started editor on the speed/feed tab.
 struct Tab {
