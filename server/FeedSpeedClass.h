@@ -203,9 +203,6 @@ private:
     bool logMode_ = false;
     std::string logFile_;
 
-    // The catalogue never changes after it is built: every object reads the one built table.
-    const OperationCatalogue* catalogue_ = nullptr;
-
     // Slot 0 holds the count as decimal text; slots from 1 the names.
     std::vector<std::string> materialList_;
     std::vector<std::string> classList_;
