@@ -47,6 +47,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -720,8 +721,10 @@ Stats MeasureRepeated(Server& server, const Library& lib, const Key& key, int re
 // Cold start, each in a fresh process (this program started again): the server (load the
 // library, create the object, first lookup) against the bare program (open, prepare, first
 // query and decode). Both start from the same process image, so neither finds the other's code
-// already in use; CPU time is taken inside the process, around the measured work only.
+// already in use; CPU time is taken inside the process, around the measured work only: neither
+// side's closing is counted (the server object is not released either).
 double ColdChild(bool server, const Library& lib, const Key& key) {
+    std::optional<Baseline> bare;
     double t0 = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
     double d1 = 0;
     if (server) {
@@ -731,8 +734,8 @@ double ColdChild(bool server, const Library& lib, const Key& key) {
         double d2 = 0, d3 = 0;
         s.lookup(&d1, &d2, &d3, object, key.mat, key.cls, key.op, key.tool.c_str(), key.row, key.col, key.depth);
     } else {
-        Baseline b(lib.folder + "material.mdb", lib.format);
-        d1 = b.Lookup(key).d1;
+        bare.emplace(lib.folder + "material.mdb", lib.format);
+        d1 = bare->Lookup(key).d1;
     }
     double t1 = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
     std::printf("%.3f %.17g\n", t1 - t0, d1);

@@ -1,4 +1,5 @@
-// The catalogue members: the object's own copy of the operation catalogue, answered by slot.
+// The catalogue members: the one operation catalogue (built when a member first needs it),
+// answered by slot.
 #include "server/FeedSpeedClass.h"
 
 #include "server/ServerInternal.h"
@@ -37,7 +38,7 @@ std::string ColumnLine(const char* member, const Variant& opIndex, const Variant
 
 const OperationDef* FeedSpeedClass::ValidOperation(const Variant& opIndex) const {
     auto n = SlotNumber(opIndex, kOperationCount);
-    return n ? &(*catalogue_)[static_cast<std::size_t>(*n)] : nullptr;
+    return n ? &StandardOperationCatalogue()[static_cast<std::size_t>(*n)] : nullptr;
 }
 
 const OperationColumn* FeedSpeedClass::ValidColumn(const Variant& opIndex, const Variant& columnNo) const {
@@ -72,7 +73,7 @@ std::int16_t FeedSpeedClass::OperationIndex(const Variant& OperationName) {
     }
     // ASCII case only: the locale a host sets never changes which operation matches.
     for (int n = 1; n <= kOperationCount; ++n)
-        if (EqualsNoCase(TrimSpaces((*catalogue_)[static_cast<std::size_t>(n)].name), wanted))
+        if (EqualsNoCase(TrimSpaces(StandardOperationCatalogue()[static_cast<std::size_t>(n)].name), wanted))
             return static_cast<std::int16_t>(n);
     return 0;
 }

@@ -132,7 +132,6 @@ FeedSpeedClass::FeedSpeedClass() {
     Trace([] { return std::string("Sub Class_Initialize()"); });
     ClearLastError();
     PassOver([&] { LocateSettings(); });
-    catalogue_ = &StandardOperationCatalogue();
     PassOver([&] {
         if (dataPath_.empty()) {
             SetLastError(kErrNoDataPath, "Datapath not found");

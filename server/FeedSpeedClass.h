@@ -185,7 +185,8 @@ private:
     struct RawTable;
     bool ReadRawTable(const Variant& classIndex, const Variant& matIndex, const Variant& opIndex,
                       const std::string& tool, RawTable& raw) const;
-    void LoadSFData(const SFRecord& record, SpeedFeedTable& table);
+    // False when a failure left the table incomplete (it was reported).
+    bool LoadSFData(const SFRecord& record, SpeedFeedTable& table);
     void GetS2F2(const Variant& classIndex, const Variant& operation, const std::string& tool,
                  const Variant& rowParm, const Variant& colParm, double speed, double feed,
                  float& speedFactor, float& feedFactor);
@@ -203,9 +204,6 @@ private:
     bool logMode_ = false;
     std::string logFile_;
 
-    // The catalogue never changes after it is built: every object reads the one built table.
-    const OperationCatalogue* catalogue_ = nullptr;
-
     // Slot 0 holds the count as decimal text; slots from 1 the names.
     std::vector<std::string> materialList_;
     std::vector<std::string> classList_;
@@ -217,6 +215,18 @@ private:
     // record they last filled, its storage reused from lookup to lookup.
     std::unique_ptr<SFRecordFinder> finder_;
     std::unique_ptr<SFRecord> record_;
+    // The table the last lookup decoded whole, with its key and the file's commit mark read
+    // before the record was: a lookup of the same key answers from it while the mark is still
+    // the same (nothing committed since), and reads the library otherwise.
+    struct LastTable {
+        double mat = 0, cls = 0, op = 0;
+        std::string tool;
+        CommitMark mark;
+        int format = 0;
+        SpeedFeedTable table;
+        std::string emillRatios;
+    };
+    std::unique_ptr<LastTable> lastTable_;
 };
 
 } // namespace zb

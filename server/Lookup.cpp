@@ -82,12 +82,14 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
             if (NumberEquals(MAT, -1)) {
                 done = true;
                 finder_.reset();
+                lastTable_.reset();
                 connection_.Close();
                 return;
             }
             // A failed open leaves the connection closed, so the next lookup tries again.
             if (!connection_.IsOpen()) {
                 finder_.reset();
+                lastTable_.reset();
                 connection_ = OpenLibrary();
             }
             if (NumberEquals(MAT, -2)) done = true;
@@ -98,8 +100,23 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         // again from HEADERTABLE whenever anything was committed since (SFRecordFinder). A flag
         // that cannot be read leaves it binary.
         int op = 0;
+        double m = 0, c = 0, o = 0;
+        CommitMark mark;
+        const LastTable* last = nullptr; // the table of the last lookup, still the latest
         routine.step([&] {
-            double m = KeyNumber(MAT), c = KeyNumber(Class), o = KeyNumber(OP);
+            m = KeyNumber(MAT);
+            c = KeyNumber(Class);
+            o = KeyNumber(OP);
+            // Read before the record's read transaction, so that an unchanged mark later proves
+            // the record read is still the latest.
+            mark = connection_.ReadCommitMark();
+            if (lastTable_ && lastTable_->mat == m && lastTable_->cls == c && lastTable_->op == o &&
+                lastTable_->tool == Tool && lastTable_->mark.SameAs(mark)) {
+                last = lastTable_.get();
+                SetDataFormatFlag(last->format);
+                op = static_cast<int>(o);
+                return;
+            }
             if (!finder_) finder_ = std::make_unique<SFRecordFinder>(connection_);
             if (!record_) record_ = std::make_unique<SFRecord>();
             int format = SFFormatBinary;
@@ -116,11 +133,29 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         });
         if (done || routine.left()) return routine.Finish();
 
-        const SFRecord& record = *record_;
-        SpeedFeedTable table;
+        // A table read now is decoded into the kept one, which serves later lookups only once
+        // it is complete.
+        if (!last) {
+            routine.step([&] {
+                if (!lastTable_) lastTable_ = std::make_unique<LastTable>();
+                LastTable& kept = *lastTable_;
+                kept.mark = CommitMark();
+                kept.mat = m;
+                kept.cls = c;
+                kept.op = o;
+                kept.tool = Tool;
+                kept.format = DataFormatFlag();
+                kept.emillRatios = record_->emillRatios;
+                kept.table = SpeedFeedTable();
+                if (LoadSFData(*record_, kept.table)) kept.mark = mark;
+                last = &kept;
+            });
+        }
+        if (routine.left()) return routine.Finish();
+        const SpeedFeedTable& table = last->table;
+        const std::string& ratios = last->emillRatios;
         int r = 0, p = 0;
         float f = 0;
-        routine.step([&] { LoadSFData(record, table); });
         routine.step([&] { r = WithoutParameters(op) ? 1 : ChooseIndex(table, table.Rows, true, RowParm); });
         routine.step([&] {
             if (op == 9 || op == 10) p = ChooseIndex(table, table.Cols, false, ColParm);
@@ -155,7 +190,6 @@ void FeedSpeedClass::GetSFData_All(const Variant& MAT, const Variant& Class, con
         });
         routine.step([&] {
             if (op != 9) return;
-            const std::string& ratios = record.emillRatios;
             double depth = CompareNumber(EMillDepth);
             if (ratios.empty() || !(depth > 0)) return;
             double diameter = CompareNumber(ColParm);

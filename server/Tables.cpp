@@ -145,7 +145,7 @@ std::int16_t FeedSpeedClass::SFDataMaxCol(const Variant& ClassIndex, const Varia
     return answer;
 }
 
-void FeedSpeedClass::LoadSFData(const SFRecord& record, SpeedFeedTable& table) {
+bool FeedSpeedClass::LoadSFData(const SFRecord& record, SpeedFeedTable& table) {
     Routine routine(*this, "LoadSFData");
     const bool binary = DataFormatFlag() == SFFormatBinary;
     // Values are decoded in order straight from the stored UTF-8 texts. Each step starts from a
@@ -222,7 +222,9 @@ void FeedSpeedClass::LoadSFData(const SFRecord& record, SpeedFeedTable& table) {
                 }
         }
     });
+    const bool complete = !routine.left();
     routine.Finish();
+    return complete;
 }
 
 } // namespace zb

@@ -115,7 +115,7 @@ typedef struct zfs_variant {
     int32_t owned;
 } zfs_variant;
 
-/* Lifecycle. zfs_create runs the object's creation (settings, catalogue, library connection);
+/* Lifecycle. zfs_create runs the object's creation (settings, library connection);
  * read LastErrorValue afterwards to learn whether it found the library. */
 ZFS_API int zfs_create(zfs_object** object);
 ZFS_API void zfs_release(zfs_object* object);

@@ -7,7 +7,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
-#include <libpq-fe.h>
+#include "library/db/Libpq.h"
 
 #include <memory>
 
@@ -111,11 +111,11 @@ ConnectionInfo PostgresFromProvider(const std::vector<Part>& parts) {
 // A URI or key/value string through libpq's own parser; nothing when it is neither.
 std::optional<ConnectionInfo> PostgresFromConninfo(const std::string& text) {
     char* error = nullptr;
-    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfoParse(text.c_str(), &error),
-                                                                         &PQconninfoFree);
+    std::unique_ptr<PQconninfoOption, decltype(&::PQconninfoFree)> options(db::Pq().PQconninfoParse(text.c_str(), &error),
+                                                                         db::Pq().PQconninfoFree);
     if (!options) {
         std::string message = error ? error : "";
-        PQfreemem(error);
+        db::Pq().PQfreemem(error);
         if (StartsWithNoCase(text, "postgres"))
             throw RuntimeError(ErrDbConnectionFailed, "The SQL Connection String cannot be read: " + TrimText(message));
         return std::nullopt;

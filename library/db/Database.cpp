@@ -90,6 +90,8 @@ std::int64_t Connection::LastInsertRowId() const { return Impl().LastInsertRowId
 
 std::uint32_t Connection::DataVersion() const noexcept { return impl_ ? impl_->DataVersion() : 0; }
 
+CommitMark Connection::ReadCommitMark() const noexcept { return impl_ ? impl_->ReadCommitMark() : CommitMark(); }
+
 void Connection::HoldExclusively() { Impl().HoldExclusively(); }
 
 bool Connection::EmptyLog() { return Impl().EmptyLog(); }

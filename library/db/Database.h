@@ -25,6 +25,7 @@
 
 #include "platform/Variant.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -64,6 +65,15 @@ ConnectionInfo ParseConnectionString(std::string_view connectionString);
 std::string LibraryConnectionString(const std::string& file);
 
 enum class OpenMode { ReadOnly, ReadWrite };
+
+// How the committed state of a library looked at one moment, read without a lock
+// (Connection::ReadCommitMark). Two marks that are both known and equal mean that nothing was
+// committed between the two readings.
+struct CommitMark {
+    std::array<std::uint32_t, 12> words{};
+    bool known = false;
+    bool SameAs(const CommitMark& other) const noexcept { return known && other.known && words == other.words; }
+};
 
 class Statement;
 class Recordset;
@@ -114,6 +124,13 @@ public:
     // committed to the file since the last read transaction. 0 when none is open.
     // An engine that cannot tell (a database server) answers a new number on every call.
     std::uint32_t DataVersion() const noexcept;
+    // A mark that changes whenever anything is committed to the file, read outside any
+    // transaction without a lock or a statement: the header of the write-ahead log's index,
+    // which every reader consults when it starts reading. Read it before a read transaction:
+    // while a later mark is the same, that transaction's state is still the latest. Unknown
+    // when the engine cannot tell so cheaply (a server database, a file not in write-ahead
+    // mode, a writer caught halfway through publishing a commit).
+    CommitMark ReadCommitMark() const noexcept;
 
     // Takes the file for this connection alone until it closes: nobody else reads or writes it
     // meanwhile. A file another connection holds open is refused with 3045, without waiting.

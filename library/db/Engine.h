@@ -69,6 +69,8 @@ public:
     virtual std::unique_ptr<PreparedImpl> Prepare(std::string_view sql);
     // Connection::DataVersion; by default a new number on every call (always "changed").
     virtual std::uint32_t DataVersion() noexcept;
+    // Connection::ReadCommitMark; by default unknown.
+    virtual CommitMark ReadCommitMark() noexcept { return {}; }
     // Connection::HoldExclusively and EmptyLog: a file's; elsewhere refused / nothing to do.
     virtual void HoldExclusively();
     virtual bool EmptyLog();

@@ -12,7 +12,7 @@
 #include "platform/AsciiText.h"
 #include "platform/Error.h"
 
-#include <libpq-fe.h>
+#include "library/db/Libpq.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,13 +32,13 @@ constexpr Oid kBoolOid = 16, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kFloat
 // lock number the trap retries (as the file's busy timeout).
 constexpr const char* kSessionSetup = "SET lock_timeout = '3s'; SET standard_conforming_strings = on";
 
-using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
+using ResultPtr = std::unique_ptr<PGresult, decltype(&::PQclear)>;
 
-ResultPtr Hold(PGresult* r) { return ResultPtr(r, &PQclear); }
+ResultPtr Hold(PGresult* r) { return ResultPtr(r, Pq().PQclear); }
 
 std::string ErrorText(const PGresult* r, PGconn* conn) {
-    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    std::string text = primary ? primary : (conn ? PQerrorMessage(conn) : "");
+    const char* primary = r ? Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string text = primary ? primary : (conn ? Pq().PQerrorMessage(conn) : "");
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
 }
@@ -158,15 +158,15 @@ struct BoundValues {
 class PostgresStatementRows final : public StatementImpl {
 public:
     PostgresStatementRows(ResultPtr result, std::shared_ptr<const std::vector<int>> columns)
-        : result_(std::move(result)), columns_(std::move(columns)), rows_(PQntuples(result_.get())) {}
+        : result_(std::move(result)), columns_(std::move(columns)), rows_(Pq().PQntuples(result_.get())) {}
 
     bool Next() override { return ++row_ < rows_; }
     int ColumnCount() const override { return static_cast<int>(columns_->size()); }
-    std::string ColumnName(int index) const override { return UpperAscii(PQfname(result_.get(), Field(index))); }
+    std::string ColumnName(int index) const override { return UpperAscii(Pq().PQfname(result_.get(), Field(index))); }
     Variant Column(int index) const override {
         int f = Field(index);
         if (IsNull(f)) return Variant::Null();
-        switch (PQftype(result_.get(), f)) {
+        switch (Pq().PQftype(result_.get(), f)) {
         case kInt2Oid: return Variant(static_cast<std::int16_t>(ParseInt(Text(f))));
         case kInt4Oid: return Variant(static_cast<std::int32_t>(ParseInt(Text(f))));
         case kInt8Oid: return WholeValue(ParseInt(Text(f)));
@@ -182,13 +182,13 @@ public:
     double ColumnDouble(int index) const override {
         int f = Field(index);
         double v = ParseDouble(Text(f));
-        return PQftype(result_.get(), f) == kFloat4Oid ? static_cast<float>(v) : v;
+        return Pq().PQftype(result_.get(), f) == kFloat4Oid ? static_cast<float>(v) : v;
     }
     bool ColumnIsNull(int index) const override { return IsNull(Field(index)); }
     Variant RawColumn(int index) const override {
         int f = Field(index);
         if (IsNull(f)) return Variant::Null();
-        switch (PQftype(result_.get(), f)) {
+        switch (Pq().PQftype(result_.get(), f)) {
         case kInt2Oid:
         case kInt4Oid:
         case kInt8Oid: return WholeValue(ParseInt(Text(f)));
@@ -202,11 +202,11 @@ public:
 
 private:
     int Field(int index) const { return (*columns_)[static_cast<std::size_t>(index)]; }
-    bool IsNull(int field) const { return row_ < 0 || row_ >= rows_ || PQgetisnull(result_.get(), row_, field); }
+    bool IsNull(int field) const { return row_ < 0 || row_ >= rows_ || Pq().PQgetisnull(result_.get(), row_, field); }
     std::string_view Text(int field) const {
         if (IsNull(field)) return {};
-        return {PQgetvalue(result_.get(), row_, field),
-                static_cast<std::size_t>(PQgetlength(result_.get(), row_, field))};
+        return {Pq().PQgetvalue(result_.get(), row_, field),
+                static_cast<std::size_t>(Pq().PQgetlength(result_.get(), row_, field))};
     }
 
     ResultPtr result_;
@@ -218,7 +218,7 @@ private:
 class PostgresConnection final : public ConnectionImpl {
 public:
     PostgresConnection(PGconn* conn, ConnectionInfo info) : conn_(conn), info_(std::move(info)) {}
-    ~PostgresConnection() override { PQfinish(conn_); }
+    ~PostgresConnection() override { Pq().PQfinish(conn_); }
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
@@ -254,11 +254,11 @@ public:
         if (p.statement.transactionControl) {
             Run(p.statement.text);
             changes_ = 0;
-            return Rows(Hold(PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK)), p);
+            return Rows(Hold(Pq().PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK)), p);
         }
         const bool writing = !StartsWithSelect(p.statement.text);
         ResultPtr result = InTransaction() ? RunGuarded(p, bound, writing) : RunPlain(p, bound, writing);
-        const char* tuples = PQcmdTuples(result.get());
+        const char* tuples = Pq().PQcmdTuples(result.get());
         changes_ = tuples && *tuples ? std::atoi(tuples) : 0;
         return Rows(std::move(result), p);
     }
@@ -292,17 +292,17 @@ public:
             lostInTransaction_ = false;
             throw Lost("the changes since the last commit were not saved");
         }
-        ResultPtr r = Hold(PQexec(conn_, "COMMIT"));
+        ResultPtr r = Hold(Pq().PQexec(conn_, "COMMIT"));
         Check(r.get(), true);
         // A transaction that failed as a whole ends with ROLLBACK whatever was asked.
-        if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+        if (std::strcmp(Pq().PQcmdStatus(r.get()), "ROLLBACK") == 0)
             throw RuntimeError(ErrDbGeneric, "The library database rolled the transaction back; nothing of it was saved.");
     }
 
     void Rollback() noexcept override {
         lostInTransaction_ = false;
-        if (PQstatus(conn_) != CONNECTION_OK || !InTransaction()) return;
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        if (Pq().PQstatus(conn_) != CONNECTION_OK || !InTransaction()) return;
+        Pq().PQclear(Pq().PQexec(conn_, "ROLLBACK"));
     }
 
 private:
@@ -319,15 +319,15 @@ private:
     }
 
     bool InTransaction() const noexcept override {
-        auto s = PQtransactionStatus(conn_);
+        auto s = Pq().PQtransactionStatus(conn_);
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
     }
 
     std::unique_ptr<StatementImpl> Rows(ResultPtr result, Prepared& p) {
         if (!p.columns) {
             auto columns = std::make_shared<std::vector<int>>();
-            for (int i = 0; i < PQnfields(result.get()); ++i)
-                if (!p.statement.selectsAll || std::strcmp(PQfname(result.get(), i), "rowid") != 0)
+            for (int i = 0; i < Pq().PQnfields(result.get()); ++i)
+                if (!p.statement.selectsAll || std::strcmp(Pq().PQfname(result.get(), i), "rowid") != 0)
                     columns->push_back(i);
             p.columns = std::move(columns);
         }
@@ -338,11 +338,11 @@ private:
     // server restarted meanwhile is used again). One lost inside a transaction stays failed
     // until the transaction ends, so a batch never goes on as separate statements.
     void Reconnect() {
-        if (PQstatus(conn_) == CONNECTION_OK) return;
+        if (Pq().PQstatus(conn_) == CONNECTION_OK) return;
         if (lostInTransaction_) throw Lost("the changes since the last commit were not saved");
-        PQreset(conn_);
+        Pq().PQreset(conn_);
         for (auto& [key, p] : prepared_) p.ready = false;
-        if (PQstatus(conn_) != CONNECTION_OK)
+        if (Pq().PQstatus(conn_) != CONNECTION_OK)
             throw RuntimeError(ErrDbConnectionFailed, "Could not connect to the library (" + info_.description +
                                                           "): " + ErrorText(nullptr, conn_));
         Setup();
@@ -355,18 +355,18 @@ private:
     }
 
     void Run(const std::string& sql) {
-        ResultPtr r = Hold(PQexec(conn_, sql.c_str()));
+        ResultPtr r = Hold(Pq().PQexec(conn_, sql.c_str()));
         Check(r.get(), true, sql);
     }
 
     ResultPtr RunPlain(Prepared& p, const BoundValues& bound, bool writing) {
         const int n = static_cast<int>(bound.values.size());
         if (!p.ready) {
-            ResultPtr r = Hold(PQprepare(conn_, p.name.c_str(), p.statement.text.c_str(), n, bound.types.data()));
+            ResultPtr r = Hold(Pq().PQprepare(conn_, p.name.c_str(), p.statement.text.c_str(), n, bound.types.data()));
             Check(r.get(), writing, p.statement.text);
             p.ready = true;
         }
-        ResultPtr r = Hold(PQexecPrepared(conn_, p.name.c_str(), n, bound.values.data(), nullptr, nullptr, 0));
+        ResultPtr r = Hold(Pq().PQexecPrepared(conn_, p.name.c_str(), n, bound.values.data(), nullptr, nullptr, 0));
         Check(r.get(), writing, p.statement.text);
         return r;
     }
@@ -376,26 +376,26 @@ private:
     ResultPtr RunGuarded(Prepared& p, const BoundValues& bound, bool writing) {
         const int n = static_cast<int>(bound.values.size());
         const bool wasInTransaction = InTransaction();
-        if (!PQenterPipelineMode(conn_)) Check(nullptr, writing);
-        PQsendQueryParams(conn_, "SAVEPOINT zb_statement", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (!Pq().PQenterPipelineMode(conn_)) Check(nullptr, writing);
+        Pq().PQsendQueryParams(conn_, "SAVEPOINT zb_statement", 0, nullptr, nullptr, nullptr, nullptr, 0);
         const bool preparing = !p.ready;
-        if (preparing) PQsendPrepare(conn_, p.name.c_str(), p.statement.text.c_str(), n, bound.types.data());
-        PQsendQueryPrepared(conn_, p.name.c_str(), n, bound.values.data(), nullptr, nullptr, 0);
-        PQsendQueryParams(conn_, "RELEASE SAVEPOINT zb_statement", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        PQpipelineSync(conn_);
+        if (preparing) Pq().PQsendPrepare(conn_, p.name.c_str(), p.statement.text.c_str(), n, bound.types.data());
+        Pq().PQsendQueryPrepared(conn_, p.name.c_str(), n, bound.values.data(), nullptr, nullptr, 0);
+        Pq().PQsendQueryParams(conn_, "RELEASE SAVEPOINT zb_statement", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        Pq().PQpipelineSync(conn_);
 
         std::vector<ResultPtr> results;
-        while (PQstatus(conn_) == CONNECTION_OK) {
-            PGresult* r = PQgetResult(conn_);
+        while (Pq().PQstatus(conn_) == CONNECTION_OK) {
+            PGresult* r = Pq().PQgetResult(conn_);
             if (!r) continue;  // the end of one statement's results
-            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-                PQclear(r);
+            if (Pq().PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                Pq().PQclear(r);
                 break;
             }
             results.push_back(Hold(r));
         }
-        PQexitPipelineMode(conn_);
-        if (PQstatus(conn_) != CONNECTION_OK) {
+        Pq().PQexitPipelineMode(conn_);
+        if (Pq().PQstatus(conn_) != CONNECTION_OK) {
             lostInTransaction_ = wasInTransaction;
             throw Lost("the changes since the last commit were not saved");
         }
@@ -403,10 +403,10 @@ private:
         const std::size_t statementAt = preparing ? 2 : 1;
         const PGresult* failed = nullptr;
         for (std::size_t i = 0; i < results.size() && !failed; ++i)
-            if (PQresultStatus(results[i].get()) == PGRES_FATAL_ERROR) failed = results[i].get();
+            if (Pq().PQresultStatus(results[i].get()) == PGRES_FATAL_ERROR) failed = results[i].get();
         if (failed || results.size() <= statementAt) {
             RuntimeError error = Failure(failed, writing, p.statement.text);
-            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zb_statement; RELEASE SAVEPOINT zb_statement"));
+            Pq().PQclear(Pq().PQexec(conn_, "ROLLBACK TO SAVEPOINT zb_statement; RELEASE SAVEPOINT zb_statement"));
             throw error;
         }
         if (preparing) p.ready = true;
@@ -414,16 +414,16 @@ private:
     }
 
     void Check(const PGresult* r, bool writing, std::string_view sql = {}) {
-        ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        ExecStatusType status = r ? Pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) return;
         throw Failure(r, writing, sql);
     }
 
     // The server's failure as the run-time error the callers and the error trap expect.
     RuntimeError Failure(const PGresult* r, bool writing, std::string_view sql) {
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const char* state = r ? Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         std::string message = ErrorText(r, conn_);
-        if (PQstatus(conn_) != CONNECTION_OK || IsLost(state)) {
+        if (Pq().PQstatus(conn_) != CONNECTION_OK || IsLost(state)) {
             if (InTransaction() || lostInTransaction_) lostInTransaction_ = true;
             return Lost("the change in progress was not saved (" + message + ")");
         }
@@ -492,11 +492,11 @@ std::unique_ptr<ConnectionImpl> OpenPostgres(const ConnectionInfo& info, OpenMod
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    PGconn* conn = Pq().PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn) throw RuntimeError(ErrOutOfMemory);
-    if (PQstatus(conn) != CONNECTION_OK) {
+    if (Pq().PQstatus(conn) != CONNECTION_OK) {
         std::string message = ErrorText(nullptr, conn);
-        PQfinish(conn);
+        Pq().PQfinish(conn);
         std::string text = "Could not connect to the library (" + info.description + "): " + message;
         if (message.find("password") != std::string::npos)
             text += " The password is read from the PostgreSQL password file (~/.pgpass, or the file the environment "
@@ -504,7 +504,7 @@ std::unique_ptr<ConnectionImpl> OpenPostgres(const ConnectionInfo& info, OpenMod
         throw RuntimeError(ErrDbConnectionFailed, text);
     }
     // The server's notices ("extension already exists, skipping") are no concern of the user.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    Pq().PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     auto c = std::make_unique<PostgresConnection>(conn, info);
     c->Setup();
     return c;

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -312,6 +313,30 @@ public:
         return version;
     }
 
+    CommitMark ReadCommitMark() noexcept override {
+        CommitMark mark;
+        if (!WriteAheadLogged()) return mark;
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+            file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr)
+            return mark;
+        // The index's first region, as the engine itself has it mapped (never created here).
+        volatile void* region = nullptr;
+        if (file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &region) != SQLITE_OK || region == nullptr) return mark;
+        // Two copies of the 48-byte header: a writer publishes a commit by writing the second,
+        // then the first; read in the other order, equal copies are one whole header.
+        const volatile std::uint32_t* header = static_cast<const volatile std::uint32_t*>(region);
+        std::array<std::uint32_t, 12> second{};
+        for (std::size_t i = 0; i < 12; ++i)
+            mark.words[i] = header[i];
+        std::atomic_thread_fence(std::memory_order_acquire);
+        for (std::size_t i = 0; i < 12; ++i)
+            second[i] = header[12 + i];
+        const bool initialised = static_cast<const volatile std::uint8_t*>(region)[12] != 0;
+        mark.known = initialised && mark.words == second;
+        return mark;
+    }
+
     void HoldExclusively() override {
         // No waiting: a file that another connection holds open is refused at once.
         sqlite3_busy_timeout(db_, 0);
@@ -336,6 +361,22 @@ public:
     }
 
 private:
+    // Whether the file uses the write-ahead log, asked once. While this connection has it open
+    // in that mode nobody can take the file out of it (that needs the file alone), and a file
+    // that comes into it later only goes without the mark.
+    bool WriteAheadLogged() noexcept {
+        if (!walKnown_) {
+            walKnown_ = true;
+            try {
+                auto st = Query("PRAGMA journal_mode", {});
+                wal_ = st->Next() && EqualsNoCase(st->ColumnText(0), "wal");
+            } catch (...) {
+                wal_ = false;
+            }
+        }
+        return wal_;
+    }
+
     void Run(std::string_view sql) {
         auto st = Query(sql, {});
         while (st->Next()) {
@@ -346,6 +387,8 @@ private:
     std::string path_;
     OpenMode mode_;
     std::unordered_map<std::string, std::shared_ptr<CachedStatement>> statements_;
+    bool walKnown_ = false;
+    bool wal_ = false;
 };
 
 } // namespace

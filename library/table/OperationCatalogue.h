@@ -2,9 +2,9 @@
 // library keeps speed/feed tables, and for each the layout of its table (columns with titles,
 // units and types, the quantities that index its rows and column groups, a note). Operation
 // numbers are the OPINDEX keys stored in SFTABLE and passed by host programs, so this table
-// defines the meaning of every stored table. The server copies it into each object it
-// creates; the editor's operation table and the database tools read column names and types
-// from it.
+// defines the meaning of every stored table. The server's catalogue members read it (built
+// when first asked for); the editor's operation table and the database tools read column
+// names and types from it.
 //
 // Ownership and threads: StandardOperationCatalogue() answers one immutable table built on
 // first use (thread-safe); callers that need their own copy copy the array.

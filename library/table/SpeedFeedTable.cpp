@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace zb {
 
@@ -204,10 +205,40 @@ static bool BeginsAsDecimal(std::string_view part) noexcept {
     return i < part.size() && ((part[i] >= '0' && part[i] <= '9') || part[i] == '.');
 }
 
+// The value of a part made only of an optional "-", digits and at most one point, with at least
+// one digit and at most 15 in all; nothing otherwise. Its digits as a whole number and the power
+// of ten it is divided by are both exact doubles, so the one division is correctly rounded: the
+// same double as a full decimal conversion gives, in a fraction of its time (stored tables are
+// mostly such parts).
+static std::optional<double> ShortDecimal(std::string_view part) noexcept {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = !part.empty() && part[0] == '-' ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; i < part.size(); ++i) {
+        char c = part[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return std::nullopt;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point) ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0) return std::nullopt;
+    double v = static_cast<double>(digits) / kPowersOfTen[decimals];
+    return part[0] == '-' ? -v : v;
+}
+
 float TextPartValue(std::string_view part) noexcept {
     // Plain decimal text read whole reads as the leading-number rule reads it; anything else
     // (blanks, "&H", a "D" exponent, trailing text) takes the rule itself.
     double v = 0;
+    if (std::optional<double> shortValue = ShortDecimal(part)) return static_cast<float>(*shortValue);
     auto read = BeginsAsDecimal(part) ? std::from_chars(part.data(), part.data() + part.size(), v)
                                       : std::from_chars_result{part.data(), std::errc::invalid_argument};
     if (read.ec != std::errc() || read.ptr != part.data() + part.size()) v = Val(part);

@@ -67,6 +67,43 @@ TEST(Database, ConnectionStringsFindTheFileRegardlessOfCase) {
     EXPECT_EQ(ErrorOf([&] { Connection::OpenFile(notADatabase, OpenMode::ReadOnly); }), 3343);
 }
 
+// The mark a lookup checks instead of reading the library again: the same while nothing is
+// committed, different after every commit of another connection (a log emptied and begun again
+// included), unknown where it cannot be read without a lock.
+TEST(Database, TheCommitMarkChangesWithEveryCommitAndOnlyThen) {
+    LibraryFile file;
+    Connection writer = Connection::OpenFile(file.path, OpenMode::ReadWrite);
+    Connection reader = Connection::OpenFile(file.path, OpenMode::ReadOnly);
+    auto read = [&] {
+        Statement st = reader.Query("SELECT count(*) FROM MATTABLE");
+        st.Next();
+    };
+    read();
+    CommitMark first = reader.ReadCommitMark();
+    ASSERT_TRUE(first.known);
+    read();
+    EXPECT_TRUE(reader.ReadCommitMark().SameAs(first));
+    writer.Execute("UPDATE MATTABLE SET DENSITY=1 WHERE MATINDEX=1");
+    CommitMark second = reader.ReadCommitMark();
+    EXPECT_FALSE(second.SameAs(first));
+    EXPECT_TRUE(writer.EmptyLog()); // may change the mark too: a needless read, never a stale one
+    CommitMark emptied = reader.ReadCommitMark();
+    writer.Execute("UPDATE MATTABLE SET DENSITY=2 WHERE MATINDEX=1");
+    EXPECT_FALSE(reader.ReadCommitMark().SameAs(emptied));
+    EXPECT_FALSE(reader.ReadCommitMark().SameAs(second));
+
+    zbtest::TempRoot other;
+    const std::string journaled = other.Path() + "journaled.mdb";
+    {
+        Connection c = Connection::OpenFile(journaled, OpenMode::ReadWrite, true);
+        c.ExecuteScript(kTables);
+        c.ExecuteScript("PRAGMA journal_mode=DELETE");
+    }
+    Connection plain = Connection::OpenFile(journaled, OpenMode::ReadOnly);
+    EXPECT_FALSE(plain.ReadCommitMark().known);
+    EXPECT_FALSE(plain.ReadCommitMark().SameAs(plain.ReadCommitMark()));
+}
+
 TEST(Database, PostgresConnectionStringsInEveryForm) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"host", "db.shop.lan"}, {"port", "5433"}, {"dbname", "library"}, {"user", "estimator"}};

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 using namespace zb;
 
@@ -230,6 +231,18 @@ TEST(SpeedFeedTable, TextPartsReadAsTheLeadingNumberRule) {
                          : std::fabs(rule) > std::numeric_limits<float>::max()
                              ? (rule < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity())
                              : static_cast<float>(rule);
+        EXPECT_EQ(Bits(TextPartValue(part)), Bits(expected)) << part;
+    }
+    // Short plain decimals (read by a quicker path): every length up to and past 15 digits, the
+    // point anywhere, values near the limits of single rounding.
+    std::mt19937_64 random(12);
+    for (int n = 0; n < 20000; ++n) {
+        int length = 1 + static_cast<int>(random() % 17);
+        std::string part = random() % 4 == 0 ? "-" : "";
+        for (int k = 0; k < length; ++k)
+            part += static_cast<char>('0' + random() % 10);
+        if (random() % 5 != 0) part.insert(part.size() - static_cast<std::size_t>(random() % (length + 1)), ".");
+        float expected = static_cast<float>(Val(part));
         EXPECT_EQ(Bits(TextPartValue(part)), Bits(expected)) << part;
     }
 }

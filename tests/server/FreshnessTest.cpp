@@ -77,3 +77,37 @@ TEST_F(FreshnessTest, TheNextLookupSeesWhatAnotherProcessCommitted) {
     EXPECT_EQ(DrillSpeed(fs, "HSS"), 70);
     EXPECT_EQ(fs.LastErrorValue(), 0);
 }
+
+// The object keeps the last table it decoded and answers the same key from it again only while
+// nothing has been committed to the library since it was read.
+TEST_F(FreshnessTest, TheKeptTableServesOnlyWhileNothingIsCommitted) {
+    AddTable(1, 1, 11, "HSS", {0.5f}, {}, {80, 0.008f, 3});
+    AddTable(1, 1, 11, "COBALT", {0.5f}, {}, {60, 0.008f, 3});
+    FeedSpeedClass& fs = Create();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(DrillSpeed(fs, "HSS"), 80);
+    EXPECT_EQ(DrillSpeed(fs, "COBALT"), 60);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 80);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 80);
+
+    // Warm, then a commit: the very next lookup of the same key reads it.
+    CommitElsewhere([](Connection& c) { StoreDrill(c, 90, SFFormatBinary); });
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 90);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 90);
+    EXPECT_EQ(DrillSpeed(fs, "COBALT"), 90);
+
+    // Warm, then the flag alone (the same stored texts now read as binary values).
+    CommitElsewhere([](Connection& c) { SetFormatAndDrill(c, SFFormatText, 95); });
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 95);
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 95);
+    CommitElsewhere([](Connection& c) { c.Execute("UPDATE HEADERTABLE SET DATAFORMAT=0"); });
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), double(CharsToSingle("95\t0")));
+
+    // The library emptied of its log by the editor and changed again.
+    CommitElsewhere([](Connection& c) {
+        c.EmptyLog();
+        SetFormatAndDrill(c, SFFormatBinary, 70);
+    });
+    EXPECT_EQ(DrillSpeed(fs, "HSS"), 70);
+    EXPECT_EQ(fs.LastErrorValue(), 0);
+}
