@@ -59,14 +59,15 @@ void EnsureGlobalChangeJournal(Connection& connection) {
                        "MATINDEX INTEGER, CLASSINDEX INTEGER, OPINDEX INTEGER, TOOLNAME TEXT, "
                        "SPEEDFACTOR DOUBLE, FEEDFACTOR DOUBLE, "
                        "DONETHROUGH BIGINT, LASTROWID BIGINT, ROWSDONE INTEGER, ROWSTOTAL INTEGER)");
+    // One entry per id: two changes begun at once on a shared library would otherwise both take
+    // the same highest id + 1 (neither sees the other's uncommitted entry), and each would then
+    // record progress in, and remove, the other's entry too.
+    connection.Execute("CREATE UNIQUE INDEX IF NOT EXISTS SFCHANGEJOURNAL_ID ON SFCHANGEJOURNAL (CHANGEID)");
 }
 
-std::int64_t AddGlobalChangeEntry(Connection& connection, const GlobalChangeEntry& entry) {
-    std::int64_t id = 1;
-    {
-        Statement st = connection.Query("SELECT MAX(CHANGEID) FROM SFCHANGEJOURNAL");
-        if (st.Next() && !st.ColumnIsNull(0)) id = st.ColumnInt64(0) + 1;
-    }
+namespace {
+
+void InsertGlobalChangeEntry(Connection& connection, std::int64_t id, const GlobalChangeEntry& entry) {
     connection.Execute("INSERT INTO SFCHANGEJOURNAL (CHANGEID, MATINDEX, CLASSINDEX, OPINDEX, TOOLNAME, "
                        "SPEEDFACTOR, FEEDFACTOR, DONETHROUGH, LASTROWID, ROWSDONE, ROWSTOTAL) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -75,7 +76,27 @@ std::int64_t AddGlobalChangeEntry(Connection& connection, const GlobalChangeEntr
                         entry.scope.tool ? Variant(*entry.scope.tool) : Variant::Null(), entry.speedFactor,
                         entry.feedFactor, RowIdValue(entry.doneThrough), RowIdValue(entry.lastRowId),
                         entry.rowsDone, entry.rowsTotal});
-    return id;
+}
+
+} // namespace
+
+std::int64_t AddGlobalChangeEntry(Connection& connection, const GlobalChangeEntry& entry) {
+    // An id another writer took meanwhile (its change committed after ours read the highest id)
+    // is refused by the index; the next highest is tried. A failing statement leaves the
+    // transaction as it was on both engines.
+    for (int attempt = 1;; ++attempt) {
+        std::int64_t id = 1;
+        {
+            Statement st = connection.Query("SELECT MAX(CHANGEID) FROM SFCHANGEJOURNAL");
+            if (st.Next() && !st.ColumnIsNull(0)) id = st.ColumnInt64(0) + 1;
+        }
+        try {
+            InsertGlobalChangeEntry(connection, id, entry);
+            return id;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrDbDuplicateKey || attempt == 10) throw;
+        }
+    }
 }
 
 void RecordGlobalChangeProgress(Connection& connection, std::int64_t id, std::int64_t doneThrough, int rowsDone) {

@@ -401,6 +401,9 @@ private:
         }
         // Results: savepoint, [prepare], statement, release.
         const std::size_t statementAt = preparing ? 2 : 1;
+        // A prepared statement outlives the savepoint's rollback: once the server has it, it is
+        // never prepared again on this session (that would fail with "already exists").
+        if (preparing && results.size() > 1 && PQresultStatus(results[1].get()) == PGRES_COMMAND_OK) p.ready = true;
         const PGresult* failed = nullptr;
         for (std::size_t i = 0; i < results.size() && !failed; ++i)
             if (Pq().PQresultStatus(results[i].get()) == PGRES_FATAL_ERROR) failed = results[i].get();
@@ -409,7 +412,6 @@ private:
             Pq().PQclear(Pq().PQexec(conn_, "ROLLBACK TO SAVEPOINT zb_statement; RELEASE SAVEPOINT zb_statement"));
             throw error;
         }
-        if (preparing) p.ready = true;
         return std::move(results[statementAt]);
     }
 

@@ -114,13 +114,15 @@ struct Translation {
     bool usesCaseInsensitiveText = false;
 };
 
-Translation Translate(const std::vector<Token>& tokens, bool schema) {
+Translation Translate(const std::vector<Token>& tokens) {
     Translation out;
     const std::size_t first = FirstSignificant(tokens);
     const bool select = IsWord(tokens, first, "SELECT");
     const bool begin = IsWord(tokens, first, "BEGIN");
     out.createsTable = IsWord(tokens, first, "CREATE") && IsWord(tokens, NextSignificant(tokens, first), "TABLE");
-    const bool mapTypes = schema && out.createsTable;
+    // A table made by a statement of its own (the global change's journal) gets the same
+    // types and row id as one made by the schema script.
+    const bool mapTypes = out.createsTable;
     bool inSelectList = select;
     int depth = 0;
     std::size_t lastParen = std::string::npos;  // where a created table's row id goes
@@ -300,7 +302,7 @@ void IndexNullsFirst(std::vector<Token>& tokens) {
 PostgresStatement TranslateStatement(std::string_view sql) {
     std::vector<Token> tokens = Tokenize(sql);
     OrderAsTheFileDoes(tokens);
-    Translation t = Translate(tokens, false);
+    Translation t = Translate(tokens);
     PostgresStatement out;
     out.text = std::move(t.text);
     out.parameterCount = t.parameterCount;
@@ -322,7 +324,7 @@ std::string TranslateScript(std::string_view script) {
             if (t.kind != Kind::Space && t.kind != Kind::Comment) empty = false;
         if (!empty) {
             IndexNullsFirst(statement);
-            Translation t = Translate(statement, true);
+            Translation t = Translate(statement);
             citext = citext || t.usesCaseInsensitiveText;
             body += t.text + ";";
         }

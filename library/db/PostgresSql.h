@@ -10,6 +10,7 @@
 //   "ORDER BY a, b DESC" -> "ORDER BY a NULLS FIRST, b DESC NULLS LAST" (nulls sort before every
 //   value, as in the file), and in a SELECT of one table ", rowid" after the keys: rows that sort
 //   equal come in the order they were added (not for DISTINCT, GROUP BY, joins, unions)
+//   "CREATE TABLE": the column types and the row id as in a schema script (below)
 //
 // String literals and comments are copied unchanged. Schema scripts (data/schema.sql) go
 // through TranslateScript, which maps the column types and gives every table its row id.

@@ -1,17 +1,19 @@
 // The global change without its windows: the factors of the dialog's percentages, which tables
 // a scope changes and how, the batches with their journal, and finishing a change that was left
-// half-way.
+// half-way. On a library file and on a PostgreSQL database.
 #include "library/db/GlobalChangeQueries.h"
 #include "library/steps/GuardedSteps.h"
 #include "library/steps/Status.h"
 #include "library/table/GlobalChange.h"
 #include "library/table/SFLib.h"
 
-#include "../fixtures/LibraryFixture.h"
+#include "../fixtures/EngineFixture.h"
+#include "../fixtures/Triggers.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,18 +86,29 @@ int Count(Connection& c, const char* sql) {
 
 // Counts every write of a table's cells (a change that multiplies nothing still writes).
 void CountWrites(Connection& c) {
-    c.ExecuteScript("CREATE TABLE WRITES (N INTEGER); INSERT INTO WRITES VALUES (0);"
-                    "CREATE TRIGGER COUNT_WRITES AFTER UPDATE OF SFDATA ON SFTABLE "
-                    "BEGIN UPDATE WRITES SET N = N + 1; END;");
+    c.ExecuteScript("CREATE TABLE WRITES (N INTEGER); INSERT INTO WRITES VALUES (0);");
+    zbtest::AddTrigger(c, "COUNT_WRITES", "AFTER UPDATE OF SFDATA", "SFTABLE", "", "UPDATE WRITES SET N = N + 1");
 }
 
-class GlobalChangeTest : public ::testing::Test {
+// The table encodings the connection holds: binary and text in a file, text on the server.
+std::vector<int> Formats(const Connection& c) {
+    if (c.HoldsNulCharacters()) return {SFFormatBinary, SFFormatText};
+    return {SFFormatText};
+}
+
+class GlobalChangeTest : public zbtest::EngineTest {
 protected:
-    zbtest::SFDataFormatScope format{SFFormatBinary};
-    zbtest::LibraryFixture lib;
-    Connection c = lib.Open();
+    void SetUp() override {
+        zbtest::EngineTest::SetUp();
+        if (IsSkipped() || HasFailure()) return;
+        c = database().Open();
+        format.emplace(Formats(c).front());
+    }
+    std::optional<zbtest::SFDataFormatScope> format;
+    Connection c;
     StatusReporter status;
 };
+ZB_BOTH_ENGINES(GlobalChangeTest);
 
 } // namespace
 
@@ -128,7 +141,7 @@ TEST(GlobalChangeFactors, FromDirectionsAndPercentageTexts) {
 
 // The scope selects the tables; each selected table is written, its speed and feed cells above
 // 0 multiplied, nothing else touched.
-TEST_F(GlobalChangeTest, ScopesAndFactors) {
+TEST_P(GlobalChangeTest, ScopesAndFactors) {
     struct Case {
         const char* what;
         SFScope scope;
@@ -145,7 +158,7 @@ TEST_F(GlobalChangeTest, ScopesAndFactors) {
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
-        zbtest::LibraryFixture fresh;
+        zbtest::TestDatabase fresh(GetParam());
         Connection db = fresh.Open();
         for (int mat : {1, 2})
             for (int cls : {1, 2})
@@ -190,7 +203,7 @@ TEST_F(GlobalChangeTest, ScopesAndFactors) {
     }
 }
 
-TEST_F(GlobalChangeTest, EmptySelectionChangesNothing) {
+TEST_P(GlobalChangeTest, EmptySelectionChangesNothing) {
     AddTable(c, 1, 1, 1, "HSS", DrillTable());
     GlobalChangeRun run = GlobalChangeRun::Start(c, {7, {}, {}, {}}, 1.1f, 0);
     EXPECT_EQ(run.Rows(), 0);
@@ -201,7 +214,7 @@ TEST_F(GlobalChangeTest, EmptySelectionChangesNothing) {
 // 250 rows are committed as 100, 100 and 50, the journal written with the first two batches and
 // removed with the last; a step left at row 150 keeps the first batch and rolls back the second,
 // and finishing the change changes exactly the rows not yet changed.
-TEST_F(GlobalChangeTest, BatchesJournalAndFinishingExactlyOnce) {
+TEST_P(GlobalChangeTest, BatchesJournalAndFinishingExactlyOnce) {
     const SFScope scope{{}, 1, {}, std::string("O'Hara")};
     for (int n = 1; n <= 250; ++n) {
         AddTable(c, n, 1, 1, "O'Hara", DrillTable());
@@ -212,17 +225,16 @@ TEST_F(GlobalChangeTest, BatchesJournalAndFinishingExactlyOnce) {
     SFTexts tooLong;
     SpeedFeedTable wide = DrillTable();
     SaveSFData(tooLong, wide);
-    tooLong.rowData += std::string(28 * 4, 'A'); // 31 row headers
+    for (int n = 0; n < 28; ++n) // 31 row headers
+        tooLong.rowData += SFDataFormat == SFFormatText ? "\t1" : "AAAA";
     c.Execute("UPDATE SFTABLE SET ROWDATA=? WHERE rowid=?", {tooLong.rowData, static_cast<double>(bad)});
 
     EnsureGlobalChangeJournal(c);
-    c.ExecuteScript("CREATE TABLE JLOG (WHAT TEXT, DONE INTEGER);"
-                    "CREATE TRIGGER J1 AFTER INSERT ON SFCHANGEJOURNAL BEGIN INSERT INTO JLOG VALUES ('add', "
-                    "NEW.ROWSDONE); END;"
-                    "CREATE TRIGGER J2 AFTER UPDATE ON SFCHANGEJOURNAL BEGIN INSERT INTO JLOG VALUES ('progress', "
-                    "NEW.ROWSDONE); END;"
-                    "CREATE TRIGGER J3 AFTER DELETE ON SFCHANGEJOURNAL BEGIN INSERT INTO JLOG VALUES ('remove', "
-                    "OLD.ROWSDONE); END;");
+    c.ExecuteScript("CREATE TABLE JLOG (WHAT TEXT, DONE INTEGER);");
+    zbtest::AddTrigger(c, "J1", "AFTER INSERT", "SFCHANGEJOURNAL", "", "INSERT INTO JLOG VALUES ('add', NEW.ROWSDONE)");
+    zbtest::AddTrigger(c, "J2", "AFTER UPDATE", "SFCHANGEJOURNAL", "",
+                       "INSERT INTO JLOG VALUES ('progress', NEW.ROWSDONE)");
+    zbtest::AddTrigger(c, "J3", "AFTER DELETE", "SFCHANGEJOURNAL", "", "INSERT INTO JLOG VALUES ('remove', OLD.ROWSDONE)");
     const std::vector<Row> before = Rows(c);
     auto changedRows = [&] {
         std::map<std::int64_t, float> speeds;
@@ -289,20 +301,25 @@ TEST_F(GlobalChangeTest, BatchesJournalAndFinishingExactlyOnce) {
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(GlobalChangeTest, AChangeThatFitsOneBatchLeavesNoJournal) {
+TEST_P(GlobalChangeTest, AChangeThatFitsOneBatchLeavesNoJournal) {
     for (int n = 1; n <= 100; ++n)
         AddTable(c, n, 1, 1, "HSS", DrillTable());
     GlobalChangeRun run = GlobalChangeRun::Start(c, {}, 0, 0.5f);
     EXPECT_TRUE(run.Run(Ops(), status, kLocation).complete);
     EXPECT_TRUE(PendingGlobalChanges(c).empty());
-    EXPECT_EQ(Count(c, "SELECT COUNT(*) FROM sqlite_master WHERE name='SFCHANGEJOURNAL'"), 0);
+    try {
+        Count(c, "SELECT COUNT(*) FROM SFCHANGEJOURNAL");
+        ADD_FAILURE() << "a journal was created";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), ErrDbCannotFindTable);
+    }
 }
 
 // A table whose new values would leave the single range is reported and left as it was.
-TEST_F(GlobalChangeTest, ValuesBeyondTheSingleRangeLeaveTheTableAsItWas) {
-    for (int format : {SFFormatBinary, SFFormatText}) {
+TEST_P(GlobalChangeTest, ValuesBeyondTheSingleRangeLeaveTheTableAsItWas) {
+    for (int format : Formats(c)) {
         zbtest::SFDataFormatScope scope(format);
-        zbtest::LibraryFixture fresh;
+        zbtest::TestDatabase fresh(GetParam());
         Connection db = fresh.Open();
         SpeedFeedTable huge = DrillTable();
         huge.Cell[1][1] = 3e38f;
@@ -324,7 +341,7 @@ TEST_F(GlobalChangeTest, ValuesBeyondTheSingleRangeLeaveTheTableAsItWas) {
     }
 }
 
-TEST_F(GlobalChangeTest, JournalEntriesKeepTheirScope) {
+TEST_P(GlobalChangeTest, JournalEntriesKeepTheirScope) {
     EXPECT_TRUE(PendingGlobalChanges(c).empty()) << "a library without a journal has nothing pending";
     EnsureGlobalChangeJournal(c);
     EnsureGlobalChangeJournal(c); // once is enough, twice does no harm
@@ -349,4 +366,31 @@ TEST_F(GlobalChangeTest, JournalEntriesKeepTheirScope) {
     b.rowsDone = 100;
     EXPECT_EQ(PendingGlobalChanges(c), std::vector<GlobalChangeEntry>{b});
     EXPECT_THROW(RecordGlobalChangeProgress(c, a.id, 1, 1), RuntimeError);
+}
+
+// Two editors begin a change at once: the second's entry waits for the first (the file lets one
+// writer in at a time, the server holds the id the first took) and then takes an id of its own,
+// so neither records progress in, or removes, the other's entry.
+TEST_P(GlobalChangeTest, ChangesBegunTogetherKeepEntriesOfTheirOwn) {
+    EnsureGlobalChangeJournal(c);
+    GlobalChangeEntry a, b;
+    a.scope = {1, {}, {}, {}};
+    b.scope = {2, {}, {}, {}};
+    Connection other = database().Open();
+    Transaction first(c);
+    a.id = AddGlobalChangeEntry(c, a);
+    try {
+        Transaction second(other);
+        AddGlobalChangeEntry(other, b);
+        ADD_FAILURE() << "the second entry did not wait for the first";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), ErrDbTableLocked);
+    }
+    first.Commit();
+    Transaction second(other);
+    b.id = AddGlobalChangeEntry(other, b);
+    second.Commit();
+    EXPECT_NE(a.id, b.id);
+    RemoveGlobalChangeEntry(c, a.id);
+    EXPECT_EQ(PendingGlobalChanges(c), std::vector<GlobalChangeEntry>{b});
 }

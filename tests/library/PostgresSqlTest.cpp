@@ -42,6 +42,11 @@ TEST(PostgresSql, StatementsKeepTheirMeaning) {
         {"UPDATE SFTABLE SET SFDATA=? WHERE rowid=? AND IFNULL(SFDATA,'')=?",
          "UPDATE SFTABLE SET SFDATA=$1 WHERE rowid=$2 AND COALESCE(SFDATA,'')=$3", 3, false},
         {"INSERT INTO MATTABLE DEFAULT VALUES", "INSERT INTO MATTABLE DEFAULT VALUES", 0, false},
+        // A table made outside the schema script has the same types and row id.
+        {"CREATE TABLE IF NOT EXISTS J (ID BIGINT NOT NULL, F DOUBLE, T TEXT)",
+         "CREATE TABLE IF NOT EXISTS J (ID BIGINT NOT NULL, F double precision, T TEXT,\n    rowid bigint GENERATED "
+         "ALWAYS AS IDENTITY PRIMARY KEY\n)",
+         0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

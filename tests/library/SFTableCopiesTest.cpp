@@ -1,5 +1,6 @@
 // Copies of tools and classes, class deletion, paste and the end-mill ratio change on a real
-// library file: what is written, what is left alone, and what a failure part-way leaves.
+// library (a file, and a PostgreSQL database): what is written, what is left alone, and what a
+// failure part-way leaves.
 #include "library/db/SFTableCopies.h"
 
 #include "library/db/LibraryQueries.h"
@@ -7,8 +8,9 @@
 #include "library/steps/GuardedSteps.h"
 #include "platform/AsciiText.h"
 
-#include "../fixtures/LibraryFixture.h"
+#include "../fixtures/EngineFixture.h"
 #include "../fixtures/RecordedMessages.h"
+#include "../fixtures/Triggers.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +76,12 @@ private:
     zb::ScopedTrapHandler scope_;
 };
 
-class SFTableCopiesTest : public ::testing::Test {
+class SFTableCopiesTest : public zbtest::EngineTest {
 protected:
     void SetUp() override {
-        c = lib.Open();
+        zbtest::EngineTest::SetUp();
+        if (IsSkipped() || HasFailure()) return;
+        c = database().Open();
         for (int cls : {1, 2, 3})
             zbtest::AddClassRow(c, cls, "Class " + std::to_string(cls));
         for (int mat : {1, 2})
@@ -86,12 +90,12 @@ protected:
                     AddTable(c, mat, cls, 9, tool, Label(mat, cls, 9, tool));
         AddTable(c, 1, 1, 11, "HSS", Label(1, 1, 11, "HSS"));
     }
-    zbtest::LibraryFixture lib;
     zb::Connection c;
     zbtest::RecordedMessages texts;
 };
+ZB_BOTH_ENGINES(SFTableCopiesTest);
 
-TEST_F(SFTableCopiesTest, ANewToolCopiesTheSelectedTablesAndLeavesExistingOnesAlone) {
+TEST_P(SFTableCopiesTest, ANewToolCopiesTheSelectedTablesAndLeavesExistingOnesAlone) {
     // Another "diamond" table is there already in material 2, class 2.
     AddTable(c, 2, 2, 9, "diamond", "mine");
     const Tables before = AllTables(c);
@@ -124,7 +128,7 @@ TEST_F(SFTableCopiesTest, ANewToolCopiesTheSelectedTablesAndLeavesExistingOnesAl
     }
 }
 
-TEST_F(SFTableCopiesTest, ANewClassGetsCopiesOfEveryTableOfTheCurrentClassAndNothingElse) {
+TEST_P(SFTableCopiesTest, ANewClassGetsCopiesOfEveryTableOfTheCurrentClassAndNothingElse) {
     AddTable(c, 2, 7, 11, "HSS", "left by a class removed elsewhere");
     const Tables before = AllTables(c);
     zb::BatchOutcome outcome = zb::AddClassWithTables(c, "Heavy", 7, 1);
@@ -148,20 +152,20 @@ TEST_F(SFTableCopiesTest, ANewClassGetsCopiesOfEveryTableOfTheCurrentClassAndNot
     EXPECT_EQ(AllTables(c), expected);
 }
 
-TEST_F(SFTableCopiesTest, DeletingAClassTakesItsTablesInOneTransaction) {
+TEST_P(SFTableCopiesTest, DeletingAClassTakesItsTablesInOneTransaction) {
     zb::DeleteClassRecords(c, 2);
     EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM CLASSTABLE WHERE CLASSINDEX=2"), 0);
     EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE WHERE CLASSINDEX=2"), 0);
     EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE"), 7);
 
     // The tables cannot be deleted: the class stays as well.
-    c.Execute("CREATE TRIGGER keep BEFORE DELETE ON SFTABLE BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    zbtest::AddFailure(c, "keep", "BEFORE DELETE", "SFTABLE", "");
     EXPECT_THROW(zb::DeleteClassRecords(c, 1), zb::RuntimeError);
     EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM CLASSTABLE WHERE CLASSINDEX=1"), 1);
     EXPECT_FALSE(c.InTransaction());
 }
 
-TEST_F(SFTableCopiesTest, EachKindOfPasteReplacesOrAddsItsTargetsOnly) {
+TEST_P(SFTableCopiesTest, EachKindOfPasteReplacesOrAddsItsTargetsOnly) {
     // Material 3 is the target: it holds some of the tables already.
     AddTable(c, 3, 1, 9, "HSS", "old 3/1/9/HSS");
     AddTable(c, 3, 2, 9, "o'hara", "old 3/2/9/o'hara");
@@ -212,7 +216,7 @@ TEST_F(SFTableCopiesTest, EachKindOfPasteReplacesOrAddsItsTargetsOnly) {
     }
 }
 
-TEST_F(SFTableCopiesTest, AMaterialPasteWritesEveryTableOfTheSourceAndTakesItsTextsAsTheyAreThen) {
+TEST_P(SFTableCopiesTest, AMaterialPasteWritesEveryTableOfTheSourceAndTakesItsTextsAsTheyAreThen) {
     AddTable(c, 3, 1, 9, "HSS", "old");
     zb::CopyBuffer buffer{
         zb::CopyKind::Material, zb::CopySource(zb::CopyKind::Material, {2, 1, 9, "HSS"}), {}};
@@ -237,10 +241,12 @@ TEST_F(SFTableCopiesTest, AMaterialPasteWritesEveryTableOfTheSourceAndTakesItsTe
 }
 
 // 250 tables of material 2 pasted into material 3, which holds older copies of all of them.
-class PasteFailureTest : public ::testing::Test {
+class PasteFailureTest : public zbtest::EngineTest {
 protected:
     void SetUp() override {
-        c = lib.Open();
+        zbtest::EngineTest::SetUp();
+        if (IsSkipped() || HasFailure()) return;
+        c = database().Open();
         zb::Transaction t(c);
         for (int i = 1; i <= 250; ++i)
             AddTable(c, 2, 1, 9, Tool(i), "new " + std::to_string(i));
@@ -278,15 +284,14 @@ protected:
             zb::CopyKind::Material, zb::CopySource(zb::CopyKind::Material, {2, 1, 9, "T1001"}), {}};
         return zb::PasteTables(c, buffer, {3, 1, 9, "T1001"});
     }
-    zbtest::LibraryFixture lib;
     zb::Connection c;
     zbtest::RecordedMessages texts;
 };
+ZB_BOTH_ENGINES(PasteFailureTest);
 
-TEST_F(PasteFailureTest, AFailureInTheMiddleLeavesEveryTableWholeAndTheBatchRuleDecides) {
+TEST_P(PasteFailureTest, AFailureInTheMiddleLeavesEveryTableWholeAndTheBatchRuleDecides) {
     // The 150th table cannot be written (the disk is full when it comes to it).
-    c.Execute("CREATE TRIGGER full BEFORE UPDATE ON SFTABLE WHEN NEW.TOOLNAME='T1150' "
-              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    zbtest::AddFailure(c, "nospace", "BEFORE UPDATE", "SFTABLE", "NEW.TOOLNAME='T1150'");
     struct Case {
         std::string answers;
         std::string states;
@@ -310,15 +315,14 @@ TEST_F(PasteFailureTest, AFailureInTheMiddleLeavesEveryTableWholeAndTheBatchRule
     }
 }
 
-TEST_F(PasteFailureTest, ABatchTheEngineDroppedRunsAgainAfterRetry) {
-    // The engine rolls the whole open batch back at the 150th table; the space is freed before
-    // the user answers Retry.
-    c.Execute("CREATE TRIGGER full BEFORE UPDATE ON SFTABLE WHEN NEW.TOOLNAME='T1150' "
-              "BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END");
+TEST_P(PasteFailureTest, ABatchTheEngineDroppedRunsAgainAfterRetry) {
+    // The engine drops the whole open batch at the 150th table; the cause is gone before the
+    // user answers Retry.
+    zbtest::AddFailure(c, "nospace", "BEFORE UPDATE", "SFTABLE", "NEW.TOOLNAME='T1150'", zbtest::Failure::Batch);
     ScriptedTrap trap({"R"});
     trap.onFailure = [this] {
-        zb::Connection other = lib.Open();
-        other.Execute("DROP TRIGGER full");
+        zb::Connection other = database().Open();
+        zbtest::DropTrigger(other, "nospace", "SFTABLE");
     };
     zb::BatchOutcome outcome = Paste();
     EXPECT_EQ(trap.locations.size(), 1u);
@@ -339,9 +343,8 @@ TEST(BatchRules, CommitAfterTheRowsTheRuleNames) {
     EXPECT_TRUE(ratios.CommitsAfter(400));
 }
 
-TEST_F(SFTableCopiesTest, ANewToolLeftAfterItsFirstRowKeepsThatRowOnly) {
-    c.Execute("CREATE TRIGGER full BEFORE INSERT ON SFTABLE WHEN NEW.MATINDEX=1 AND NEW.CLASSINDEX=2 "
-              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+TEST_P(SFTableCopiesTest, ANewToolLeftAfterItsFirstRowKeepsThatRowOnly) {
+    zbtest::AddFailure(c, "nospace", "BEFORE INSERT", "SFTABLE", "NEW.MATINDEX=1 AND NEW.CLASSINDEX=2");
     ScriptedTrap trap({"A"});
     zb::SFScope scope;
     scope.operation = 9;
@@ -353,7 +356,7 @@ TEST_F(SFTableCopiesTest, ANewToolLeftAfterItsFirstRowKeepsThatRowOnly) {
     EXPECT_EQ(zbtest::CountOf(c, "SELECT COUNT(*) FROM SFTABLE WHERE TOOLNAME='Diamond'"), 1);
 }
 
-TEST_F(SFTableCopiesTest, TheEndMillRatioChangeWritesEveryTableOfItsScope) {
+TEST_P(SFTableCopiesTest, TheEndMillRatioChangeWritesEveryTableOfItsScope) {
     struct Case {
         zb::SFScope scope;
         int changed;
@@ -374,7 +377,7 @@ TEST_F(SFTableCopiesTest, TheEndMillRatioChangeWritesEveryTableOfItsScope) {
     }
 }
 
-TEST_F(SFTableCopiesTest, OneTablesRatiosAreReadAndWrittenByItsKeys) {
+TEST_P(SFTableCopiesTest, OneTablesRatiosAreReadAndWrittenByItsKeys) {
     const SFKeys keys{2, 1, 9, "o'hara"};
     EXPECT_EQ(zb::ReadEMillRatios(c, keys), "e" + Label(2, 1, 9, "O'Hara"));
     zb::WriteEMillRatios(c, keys, "25\t125");
