@@ -67,7 +67,11 @@ bool ChooseLanguageFolder(const QString& language) {
         WriteLogLine("Pathname.Language=" + folder);
         if (HasLanguageFile(folder)) {
             ps.LanguagePath = folder;
-            return LoadModuleTextFile(FileInFolder(folder, "zelbrin.txt"));
+            if (!LoadModuleTextFile(FileInFolder(folder, "zelbrin.txt"))) return false;
+            // The button specifications were built from the English texts at start-up; built
+            // again, questions and input windows show the chosen language's Yes, No and Cancel.
+            SetGlobalVariables();
+            return true;
         }
         WriteLogLine(folder + "zelbrin.txt not found!");
     }

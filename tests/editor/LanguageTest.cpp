@@ -172,8 +172,9 @@ private slots:
             {"debug window", {50, 44, 62}},
             {"table print dialog", {60, 143}},
             {"folder warning", {964, 965}},
-            {"global change", {71, 48, 60, 42}},
-            {"copy dialog", {57, 60, 42}},
+            {"global change", {71, 48, 60, 143}},
+            {"unfinished global change", {948, 949, 950}},
+            {"copy dialog", {57, 60, 143}},
             {"axial depth of cut table", {51, 55, 46, 60, 42}},
         };
         const QDir lang(QStringLiteral(ZELBRIN_SOURCE_DIR "/data/LANG"));

@@ -177,6 +177,19 @@ private slots:
 
     // Choosing German and leaving the tab writes every key, tells the user, starts a new
     // editor with /restart and ends this one; the new editor runs in German.
+    // Started in German, the questions and input windows show German buttons.
+    void germanButtons() {
+        zbtest::EditorFixture fx;
+        zbtest::EditorSetup setup(fx, "language=GERMAN\r\n");
+        AddGermanFolder(setup);
+        setup.Start();
+        QCOMPARE(YesNoButtons, QString::fromUtf8("&Ja+|&Nein-"));
+        QCOMPARE(OkCancelButtons, QString::fromUtf8("&OK+|&Abbrechen-"));
+        setup.WriteSettings({});
+        setup.Start();
+        QCOMPARE(YesNoButtons, QString("&Yes+|&No-"));
+    }
+
     void restartInTheNewLanguage() {
         zbtest::EditorFixture fx;
         zbtest::EditorSetup setup(fx);
