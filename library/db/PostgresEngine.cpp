@@ -403,7 +403,7 @@ private:
         const std::size_t statementAt = preparing ? 2 : 1;
         // A prepared statement outlives the savepoint's rollback: once the server has it, it is
         // never prepared again on this session (that would fail with "already exists").
-        if (preparing && results.size() > 1 && PQresultStatus(results[1].get()) == PGRES_COMMAND_OK) p.ready = true;
+        if (preparing && results.size() > 1 && Pq().PQresultStatus(results[1].get()) == PGRES_COMMAND_OK) p.ready = true;
         const PGresult* failed = nullptr;
         for (std::size_t i = 0; i < results.size() && !failed; ++i)
             if (Pq().PQresultStatus(results[i].get()) == PGRES_FATAL_ERROR) failed = results[i].get();
