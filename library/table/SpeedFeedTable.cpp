@@ -128,12 +128,13 @@ float BinaryValueAt(std::u32string_view chars, std::size_t n) noexcept {
 }
 
 BinaryColumn DecodeBinaryColumn(std::string_view stored) {
+    // One pass: the characters are counted as they are decoded.
     BinaryValueReader reader(stored);
     BinaryColumn column;
-    column.characters = reader.Characters();
-    column.values.resize((column.characters + 3) / 4);
-    for (float& v : column.values)
-        v = reader.Next();
+    column.values.reserve(stored.size() / 4 + 1);
+    while (!reader.AtEnd())
+        column.values.push_back(reader.Next());
+    column.characters = reader.CharactersRead();
     return column;
 }
 
@@ -157,7 +158,7 @@ float BinaryValueReader::Next() noexcept {
     // As GroupValue: missing characters are zero bytes; one outside the code page makes it 0.
     std::uint32_t bits = 0;
     bool valid = true;
-    for (int k = 0; k < 4 && at_ < text_.size(); ++k) {
+    for (int k = 0; k < 4 && at_ < text_.size(); ++k, ++read_) {
         int byte = Cp1252ByteOf(NextUtf8Char(text_, at_));
         if (byte < 0) valid = false;
         else bits |= static_cast<std::uint32_t>(byte) << (8 * k);

@@ -72,10 +72,14 @@ public:
     // The next value; a group cut short reads its missing characters as zero bytes, and past the
     // end every value is 0.
     float Next() noexcept;
+    // Whether every character has been read, and how many were.
+    bool AtEnd() const noexcept { return at_ >= text_.size(); }
+    std::size_t CharactersRead() const noexcept { return read_; }
 
 private:
     std::string_view text_;
-    std::size_t at_ = 0; // byte position of the next character
+    std::size_t at_ = 0;   // byte position of the next character
+    std::size_t read_ = 0; // characters read so far
 };
 
 // The parts of a text column read in order (no list of parts is built). The text must outlive
