@@ -81,17 +81,17 @@ double FeedSpeedClass::SFData(const Variant& ClassIndex, const Variant& MatIndex
         // Values keep the precision they were decoded in: single from binary, double from text.
         double grid[kRawLimit + 1][kRawLimit + 1] = {};
         if (raw.binary) {
-            const std::u32string rowChars = BinaryChars(raw.record.texts.rowData);
-            const std::u32string colChars = BinaryChars(raw.record.texts.colData);
-            const std::u32string sfChars = BinaryChars(raw.record.texts.sfData);
+            const BinaryColumn rowValues = DecodeBinaryColumn(raw.record.texts.rowData);
+            const BinaryColumn colValues = DecodeBinaryColumn(raw.record.texts.colData);
+            const BinaryColumn cellValues = DecodeBinaryColumn(raw.record.texts.sfData);
             for (int i = 1; i <= rows; ++i)
-                grid[i][0] = BinaryValueAt(rowChars, static_cast<std::size_t>(i - 1));
+                grid[i][0] = rowValues.At(static_cast<std::size_t>(i - 1));
             for (int j = 1; j <= cols; ++j)
-                grid[0][j] = BinaryValueAt(colChars, static_cast<std::size_t>(j - 1));
+                grid[0][j] = colValues.At(static_cast<std::size_t>(j - 1));
             std::size_t k = 0;
             for (int i = 1; i <= rows; ++i)
                 for (int j = 1; j <= cols; ++j)
-                    grid[i][j] = BinaryValueAt(sfChars, k++);
+                    grid[i][j] = cellValues.At(k++);
         } else {
             auto rowParts = TextParts(raw.record.texts.rowData);
             auto colParts = TextParts(raw.record.texts.colData);

@@ -99,9 +99,8 @@ struct MaterialLibraryForm::ToolDef {
     const char* caption;
     const char* tip;
     Enabling enabling;
-    // What the command does; a feature text instead means it comes in a later version.
+    // What the command does (menu headers: nothing).
     void (*action)(MaterialLibraryForm& form);
-    const char* laterFeature;
 };
 
 namespace {
@@ -206,38 +205,38 @@ void DoExport(Form& f) {
 } // namespace
 
 static const MaterialLibraryForm::ToolDef kTools[] = {
-    {"ID_New", "&New", "New material", Enabling::Tab0, DoNew, nullptr},
-    {"ID_Delete", "&Delete", "Delete material", Enabling::Tab0, DoDelete, nullptr},
-    {"ID_Install", "&Install", "Install new materials", Enabling::Tab2, DoInstall, nullptr},
-    {"ID_Print", "&Print", "Print report", Enabling::NotTab3, DoPrint, nullptr},
+    {"ID_New", "&New", "New material", Enabling::Tab0, DoNew},
+    {"ID_Delete", "&Delete", "Delete material", Enabling::Tab0, DoDelete},
+    {"ID_Install", "&Install", "Install new materials", Enabling::Tab2, DoInstall},
+    {"ID_Print", "&Print", "Print report", Enabling::NotTab3, DoPrint},
     // Beyond the toolbar: the same pages in a preview, or into a PDF file without a printer.
-    {"ID_PrintPreview", "Print Pre&view...", "Print preview", Enabling::NotTab3, DoPreview, nullptr},
-    {"ID_ExportPdf", "&Export to PDF...", "Export to PDF", Enabling::NotTab3, DoExport, nullptr},
-    {"ID_Close", "&Close", "Close", Enabling::Always, DoClose, nullptr},
-    {"ID_Find", "&Find", "Find", Enabling::Tab0Or2, DoFind, nullptr},
-    {"ID_Copy", "Copy", "Copy", Enabling::Tab1, DoCopy, nullptr},
-    {"ID_Paste", "Paste", "Paste", Enabling::Tab1, DoPaste, nullptr},
-    {"ID_AddTool", "Add Tool", "Add Tool", Enabling::Tab1, DoAddTool, nullptr},
-    {"ID_DeleteTool", "Delete Tool", "Delete Tool", Enabling::Tab1, DoDeleteTool, nullptr},
-    {"ID_AddClass", "Add Class", "Add Class", Enabling::Tab1, DoAddClass, nullptr},
-    {"ID_DeleteClass", "Delete Class", "Delete Class", Enabling::Tab1, DoDeleteClass, nullptr},
-    {"ID_AxialDocTable", "Axial Doc Table", "Axial depth of cut table", Enabling::Tab1, DoAxialDoc, nullptr},
-    {"ID_GlobalChange", "Global Change", "Global change", Enabling::Tab1, DoGlobalChange, nullptr},
-    {"ID_InsertRow", "Insert Row", nullptr, Enabling::Tab1, DoInsertRow, nullptr},
-    {"ID_DeleteRow", "Delete Row", nullptr, Enabling::Tab1, DoDeleteRow, nullptr},
-    {"ID_InsertColumn", "Insert Column", nullptr, Enabling::Tab1, DoInsertColumn, nullptr},
-    {"ID_DeleteColumn", "Delete Column", nullptr, Enabling::Tab1, DoDeleteColumn, nullptr},
-    {"ID_Chart", "&Chart", nullptr, Enabling::Always, DoChart, nullptr},
-    {"ID_helpcontents", "&Contents", "Help", Enabling::Always, DoHelp, nullptr},
-    {"ID_helpabout", "&About", nullptr, Enabling::Always, DoAbout, nullptr},
+    {"ID_PrintPreview", "Print Pre&view...", "Print preview", Enabling::NotTab3, DoPreview},
+    {"ID_ExportPdf", "&Export to PDF...", "Export to PDF", Enabling::NotTab3, DoExport},
+    {"ID_Close", "&Close", "Close", Enabling::Always, DoClose},
+    {"ID_Find", "&Find", "Find", Enabling::Tab0Or2, DoFind},
+    {"ID_Copy", "Copy", "Copy", Enabling::Tab1, DoCopy},
+    {"ID_Paste", "Paste", "Paste", Enabling::Tab1, DoPaste},
+    {"ID_AddTool", "Add Tool", "Add Tool", Enabling::Tab1, DoAddTool},
+    {"ID_DeleteTool", "Delete Tool", "Delete Tool", Enabling::Tab1, DoDeleteTool},
+    {"ID_AddClass", "Add Class", "Add Class", Enabling::Tab1, DoAddClass},
+    {"ID_DeleteClass", "Delete Class", "Delete Class", Enabling::Tab1, DoDeleteClass},
+    {"ID_AxialDocTable", "Axial Doc Table", "Axial depth of cut table", Enabling::Tab1, DoAxialDoc},
+    {"ID_GlobalChange", "Global Change", "Global change", Enabling::Tab1, DoGlobalChange},
+    {"ID_InsertRow", "Insert Row", nullptr, Enabling::Tab1, DoInsertRow},
+    {"ID_DeleteRow", "Delete Row", nullptr, Enabling::Tab1, DoDeleteRow},
+    {"ID_InsertColumn", "Insert Column", nullptr, Enabling::Tab1, DoInsertColumn},
+    {"ID_DeleteColumn", "Delete Column", nullptr, Enabling::Tab1, DoDeleteColumn},
+    {"ID_Chart", "&Chart", nullptr, Enabling::Always, DoChart},
+    {"ID_helpcontents", "&Contents", "Help", Enabling::Always, DoHelp},
+    {"ID_helpabout", "&About", nullptr, Enabling::Always, DoAbout},
     // Menu headers: nothing to do.
-    {"ID_FileMenu", "&File", nullptr, Enabling::Header, nullptr, nullptr},
-    {"ID_EditMenu", "&Edit", nullptr, Enabling::Header, nullptr, nullptr},
-    {"ID_ViewMenu", "&View", nullptr, Enabling::Header, nullptr, nullptr},
-    {"ID_HelpMenu", nullptr, nullptr, Enabling::Header, nullptr, nullptr},
-    {"ID_Help", "&Help", nullptr, Enabling::Header, nullptr, nullptr},
-    {"ID_PopupMenu1", nullptr, nullptr, Enabling::Header, nullptr, nullptr},
-    {"ID_PopupMenu2", nullptr, nullptr, Enabling::Header, nullptr, nullptr},
+    {"ID_FileMenu", "&File", nullptr, Enabling::Header, nullptr},
+    {"ID_EditMenu", "&Edit", nullptr, Enabling::Header, nullptr},
+    {"ID_ViewMenu", "&View", nullptr, Enabling::Header, nullptr},
+    {"ID_HelpMenu", nullptr, nullptr, Enabling::Header, nullptr},
+    {"ID_Help", "&Help", nullptr, Enabling::Header, nullptr},
+    {"ID_PopupMenu1", nullptr, nullptr, Enabling::Header, nullptr},
+    {"ID_PopupMenu2", nullptr, nullptr, Enabling::Header, nullptr},
 };
 
 const MaterialLibraryForm::ToolDef* MaterialLibraryForm::FindToolDef(const QString& lowerId) {
@@ -756,15 +755,7 @@ void MaterialLibraryForm::ToolBar_ToolClick(const QString& toolId) {
 }
 
 void MaterialLibraryForm::RunTool(const ToolDef& def) {
-    if (def.action) {
-        def.action(*this);
-    } else if (def.laterFeature) {
-        NotYetAvailable(QLatin1String(def.laterFeature));
-    }
-}
-
-void MaterialLibraryForm::NotYetAvailable(const QString& feature) {
-    NoticeMessage(feature + QStringLiteral(": not yet available in this version of the editor."));
+    if (def.action) def.action(*this);
 }
 
 int MaterialLibraryForm::LinkExecute(const QString& command) {

@@ -113,7 +113,6 @@ private:
     void SetupMaterialGrid();
     void TabActivate(int index);
     void RunTool(const ToolDef& def);
-    void NotYetAvailable(const QString& feature);
     bool Ended(int exitCode);
     // Before a restart: a typed folder that does not exist, or a data folder without a library,
     // is named; answers false when the user goes back to correct it.

@@ -156,9 +156,8 @@ struct Copier {
 std::vector<float> StoredValues(std::string_view stored, int format) {
     std::vector<float> values;
     if (!IsText(format)) {
-        std::u32string chars = BinaryChars(stored);
-        int n = BinaryCount(chars.size());
-        for (int i = 0; i < n; ++i) values.push_back(BinaryValueAt(chars, static_cast<std::size_t>(i)));
+        const BinaryColumn column = DecodeBinaryColumn(stored);
+        for (int i = 0; i < column.Count(); ++i) values.push_back(column.At(static_cast<std::size_t>(i)));
         return values;
     }
     for (std::string_view part : TextParts(stored)) values.push_back(TextPartValue(part));
